@@ -1,0 +1,109 @@
+#include "test/reaction_test.h"
+
+#include <GL/glut.h>
+
+#include "app/clock.h"
+
+namespace {
+
+// The histogram bin of a time, or -1 for none: only 0 <= t < 30 has a bin, whatever the clock did.
+int binOf(float time) {
+    if (!(time >= 0.0f && time < timeCap)) return -1;
+    return (int)time;
+}
+
+}  // namespace
+
+ReactionTest::ReactionTest()
+    : flashTexture(0), waitStart(0), waitDelay(0), flashStart(0), clickTime(0), lastTime(0),
+      timeSum(0), history(), flashColor(), flashColorTime(0), delayBase(3.0f), tries(0),
+      earlyClicks(0), misses(0), historyCapacity(historyLength), scrollCount(0), viewWidth(0),
+      viewHeight(0), histogram(), exactHistory() {}
+
+// A new round: counts, sum, history and histogram cleared, and a fresh wait.
+void ReactionTest::reset(float now) {
+    tries = 0;
+    earlyClicks = 0;
+    misses = 0;
+    lastTime = 0.0f;
+    scheduleNextFlash(now);
+    scrollCount = 0;
+    timeSum = 0.0f;
+    for (int i = 0; i < historyLength; i++) {
+        history[i] = 0.0f;
+        exactHistory[i] = 0.0f;
+    }
+    for (int i = 0; i < histogramBins; i++) histogram[i] = 0;
+}
+
+// A new random wait of delayBase to just under twice delayBase, fixed from now on.
+void ReactionTest::scheduleNextFlash(float now) {
+    waitStart = now;
+    waitDelay = (float)(randomValue(delayBase) + delayBase);
+    flashStart = 0.0f;
+    clickTime = 0.0f;
+}
+
+// Once per frame: draws the results, shows a due flash, and counts a flash left too long as a miss.
+void ReactionTest::update(float now) {
+    viewWidth = glutGet(GLUT_WINDOW_WIDTH);
+    viewHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    drawResults();
+    if (flashStart == 0.0f && waitStart + waitDelay < now) {
+        flashStart = now;
+        flash(1.0f, 1.0f, 1.0f, now);
+    }
+    flash(-1.0f, 0.0f, 0.0f, now);
+    if (flashStart != 0.0f && flashStart + missSeconds < now) {
+        scheduleNextFlash(now);
+        misses += 1;
+    }
+}
+
+// Scores one press: early during a wait, else a reaction time from the pending flash.
+void ReactionTest::click(float now) {
+    if (flashStart == 0.0f) {
+        earlyClicks += 1;
+        scheduleNextFlash(now);
+        flash(1.0f, 0.0f, 0.0f, now);
+        return;
+    }
+    clickTime = now;
+    recordTime((float)((clickTime - flashStart) / secondsPerSixtieth));
+    if (lastTime <= quickTime) flash(0.0f, 1.0f, 0.0f, now);
+    scheduleNextFlash(now);
+}
+
+// Adds a time to the count, the sum, the history and its bin. The history scrolls only when its
+// shown part is full, so that after an erase the next time fills the freed place.
+void ReactionTest::recordTime(float time) {
+    lastTime = time;
+    tries += 1;
+    timeSum += lastTime;
+    if (shownCount() > historyCapacity) {
+        scrollCount += 1;
+        for (int i = 0; i < historyLength - 1; i++) {
+            history[i] = history[i + 1];
+            exactHistory[i] = exactHistory[i + 1];
+        }
+    }
+    int slot = shownCount() - 1;
+    history[slot] = lastTime < timeCap ? lastTime : timeCap;
+    exactHistory[slot] = lastTime;
+    int bin = binOf(lastTime);
+    if (bin >= 0) histogram[bin] += 1;
+}
+
+// Removes the last recorded time. When no shown time is left the round starts afresh, since the
+// times that scrolled out of the history are not kept and cannot be taken back one by one.
+void ReactionTest::eraseLastTime(float now) {
+    if (tries > 0) tries -= 1;
+    if (shownCount() <= 0) {
+        reset(now);
+        return;
+    }
+    timeSum -= lastTime;
+    int bin = binOf(lastTime);
+    if (bin >= 0) histogram[bin] -= 1;
+    lastTime = exactHistory[shownCount() - 1];
+}
