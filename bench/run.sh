@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs every Snapwit benchmark: frame cost against the floor at 1920x1080 and 1280x720, CPU
+# instructions per heaviest frame under callgrind, heap allocations per frame, start-up time.
+#
+#   bench/run.sh [FRAMES] [ROUNDS]
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-bench"
+frames=${1:-300}
+rounds=${2:-7}
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNAPWIT_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target snapwit snapwit_bench startup_bench first_swap_clock \
+    >/dev/null
+cd "$build"
+
+on_screen() {  # width height command...
+    size="$1x$2"
+    shift 2
+    xvfb-run -a -s "-screen 0 ${size}x24" "$@"
+}
+
+echo "== frame cost (median of $rounds rounds of $frames frames)"
+on_screen 1920 1080 ./bench/snapwit_bench frames 1920 1080 "$frames" "$rounds"
+on_screen 1280 720 ./bench/snapwit_bench frames 1280 720 "$frames" "$rounds"
+
+echo "== CPU per heaviest frame (callgrind, 1280x720, instructions inside drawFrame)"
+cpu_frames=50
+on_screen 1280 720 valgrind --tool=callgrind --callgrind-out-file=callgrind.out \
+    --toggle-collect='drawFrame()' ./bench/snapwit_bench cpu "$cpu_frames" 2>/dev/null
+total=$(callgrind_annotate callgrind.out 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
+echo "instructions per frame: $((total / cpu_frames))"
+callgrind_annotate --inclusive=yes callgrind.out 2>/dev/null | sed -n '/file:function/,$p' | head -25
+
+echo "== heap allocations from Snapwit's code during 10,000 steady frames"
+on_screen 1280 720 ./bench/snapwit_bench heap 10000
+
+echo "== start-up"
+on_screen 1280 720 ./bench/startup_bench "$build/snapwit" "$build/bench/libfirst_swap_clock.so" \
+    "$build" 20
