@@ -26,6 +26,25 @@ long long countOnFrom(int glutMilliseconds) {
     return elapsedMilliseconds + (step > 0 ? step : 0);
 }
 
+// The count at another GLUT reading than the last, before it or after: the step between the two,
+// told modulo 2^32, so that a press stamped just before or after GLUT's wrap keeps its place.
+long long clockMillisecondsAt(int glutMilliseconds) {
+    return elapsedMilliseconds + (int)((unsigned)glutMilliseconds - (unsigned)lastGlutMilliseconds);
+}
+
+// A 32-bit millisecond stamp on GLUT's clock, given the stamp GLUT's reading 0 had: both wrap
+// after 49.7 days, and only their difference counts.
+int glutMillisecondsOfStamp(unsigned stamp, unsigned stampAtGlutZero) {
+    return (int)(stamp - stampAtGlutZero);
+}
+
+// True when a stamp lies between two readings of the same millisecond clock, give or take the
+// agreement allowed, across the 32-bit wrap too.
+bool stampWithin(unsigned stamp, unsigned before, unsigned after) {
+    return (int)(stamp - before) >= -stampAgreementMilliseconds &&
+           (int)(after - stamp) >= -stampAgreementMilliseconds;
+}
+
 // Turns the latest millisecond reading into this frame's clock and frame length.
 void advanceClock() {
     if (randomValue(1.0) < reseedChance) lcg::srand((unsigned)elapsedMilliseconds);

@@ -16,8 +16,15 @@ extern float frameSeconds;           // length of the last frame, capped against
 constexpr float stallLimitSeconds = 0.1f;
 constexpr float stallFrameSeconds = 0.05f;
 
+// An input stamp from the system counts as read on GLUT's clock when it lies this close to that
+// clock read on either side of it: the time its round trip takes, and no more.
+constexpr int stampAgreementMilliseconds = 5;
+
 long long readElapsedMilliseconds();
 long long countOnFrom(int glutMilliseconds);
+long long clockMillisecondsAt(int glutMilliseconds);
+int glutMillisecondsOfStamp(unsigned stamp, unsigned stampAtGlutZero);
+bool stampWithin(unsigned stamp, unsigned before, unsigned after);
 void advanceClock();
 double randomValue(double scale);
 

@@ -44,3 +44,15 @@ bool windowIsViewable();
 // which shows it a refresh or two late: a compositing manager that keeps it redirected, or an X
 // server that is a Wayland compositor's client.
 bool compositorDelaysPicture();
+
+// Starts keeping the time the system stamps on each left press in the window, where those stamps
+// run on GLUT's clock: on X11, when a round trip shows that the server's clock is the monotonic
+// one GLUT reads. Elsewhere, or on a server whose clock disagrees, it keeps none.
+void startPressStamps();
+
+// The stamp of the oldest left press the toolkit has yet to report, on GLUT's millisecond clock;
+// false when there is none.
+bool takePressStamp(int* glutMilliseconds);
+
+// Forgets the stamps kept so far, for presses the toolkit will not report.
+void dropPressStamps();

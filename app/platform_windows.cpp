@@ -110,3 +110,12 @@ bool windowIsViewable() {
 bool compositorDelaysPicture() {
     return false;
 }
+
+// A message's time ticks every 10 to 16 ms, coarser than a frame: the frame's clock times presses.
+void startPressStamps() {}
+
+bool takePressStamp(int*) {
+    return false;
+}
+
+void dropPressStamps() {}

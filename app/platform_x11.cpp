@@ -1,15 +1,21 @@
 // The program's only GLX and X11 calls.
 #include "app/platform.h"
 
+#include <GL/glut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
+#include <X11/Xlibint.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "app/clock.h"
 #include "app/swap_interval.h"
 
 namespace {
@@ -20,6 +26,19 @@ using SwapIntervalMesa = int (*)(unsigned int);
 const char* displayName = nullptr;  // -display's name; null for the default, $DISPLAY
 bool xErrorSeen = false;  // an X error came while errors were being caught
 int fullScreenByWindowManager = -1;  // -1 until asked; then 1 or 0 for the program's whole run
+
+// The server's stamps of left presses in the window, on GLUT's clock, oldest first: kept as Xlib
+// reads each event off the connection, taken as the toolkit reports it.
+constexpr int pressStampRoom = 16;
+constexpr int pressStampReadTries = 8;
+int pressStamps[pressStampRoom];
+int pressStampCount = 0;
+Window stampedWindow = None;
+unsigned stampAtGlutZero = 0;  // the server's time at GLUT's reading 0
+using EventConverter = Bool (*)(Display*, XEvent*, xEvent*);
+using CookieConverter = Bool (*)(Display*, XGenericEventCookie*, xEvent*);
+EventConverter previousButtonConverter = nullptr;
+CookieConverter previousCookieConverter = nullptr;
 
 // glXGetProcAddressARB with the shared look-up's types.
 GlProc lookUpGlx(const char* name) {
@@ -197,6 +216,79 @@ bool isRedirected(Display* display, Window window) {
     return redirected;
 }
 
+// Whole milliseconds of the monotonic clock, as GLUT and Linux X servers count them.
+unsigned monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (unsigned)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+// Keeps the stamp of a left press in the window; the oldest goes when there is no room.
+void keepPressStamp(Window window, unsigned button, Time time) {
+    if (window != stampedWindow || button != Button1) return;
+    if (pressStampCount == pressStampRoom) {
+        std::memmove(pressStamps, pressStamps + 1, sizeof pressStamps - sizeof pressStamps[0]);
+        pressStampCount -= 1;
+    }
+    pressStamps[pressStampCount++] = glutMillisecondsOfStamp((unsigned)time, stampAtGlutZero);
+}
+
+// Xlib's converter of a core ButtonPress, then its stamp kept. Called with the display locked:
+// no Xlib calls here.
+Bool convertButtonPress(Display* display, XEvent* event, xEvent* wire) {
+    Bool kept = previousButtonConverter(display, event, wire);
+    if (kept && event->type == ButtonPress)
+        keepPressStamp(event->xbutton.window, event->xbutton.button, event->xbutton.time);
+    return kept;
+}
+
+// XInput2's converter, then the stamp of a button press kept: the toolkit selects these events,
+// and the server then sends no core ones to it. Without XInput2's converter, Xlib drops them.
+Bool convertXInputEvent(Display* display, XGenericEventCookie* cookie, xEvent* wire) {
+    Bool kept = previousCookieConverter != nullptr && previousCookieConverter(display, cookie, wire);
+    if (kept && cookie->evtype == XI_ButtonPress && cookie->data != nullptr) {
+        const XIDeviceEvent* press = (const XIDeviceEvent*)cookie->data;
+        keepPressStamp(press->event, (unsigned)press->detail, press->time);
+    }
+    return kept;
+}
+
+// True for the PropertyNotify of a window of our own.
+Bool isPropertyNotifyOf(Display*, XEvent* event, XPointer window) {
+    return event->type == PropertyNotify && event->xproperty.window == (Window)window;
+}
+
+// The server's time now, from a round trip: a property changed on a window of our own, which no
+// one sees, comes back as a PropertyNotify that carries it.
+Time readServerTime(Display* display) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    Window window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0,
+                                  InputOnly, CopyFromParent, CWEventMask, &attributes);
+    unsigned char none = 0;
+    XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, &none, 0);
+    XEvent event;
+    XIfEvent(display, &event, isPropertyNotifyOf, (XPointer)window);
+    XDestroyWindow(display, window);
+    return event.xproperty.time;
+}
+
+// True when the server stamps with the monotonic clock that GLUT reads, and then the server's time
+// at GLUT's reading 0: the monotonic clock less GLUT's count, read in one millisecond.
+bool serverStampsOnGlutClock(Display* display, unsigned* atGlutZero) {
+    unsigned before = monotonicMilliseconds();
+    unsigned server = (unsigned)readServerTime(display);
+    if (!stampWithin(server, before, monotonicMilliseconds())) return false;
+    for (int i = 0; i < pressStampReadTries; i++) {
+        unsigned first = monotonicMilliseconds();
+        int glut = glutGet(GLUT_ELAPSED_TIME);
+        if (monotonicMilliseconds() != first) continue;
+        *atGlutZero = first - (unsigned)glut;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The extensions usable with the current window, not the client library's own list, which names
@@ -301,4 +393,29 @@ bool compositorDelaysPicture() {
     std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", DefaultScreen(display));
     if (XGetSelectionOwner(display, XInternAtom(display, selection, False)) == None) return false;
     return isRedirected(display, topLevelOf(display, window));
+}
+
+// Chains the press converters to Xlib's and XInput2's on the toolkit's connection, once.
+void startPressStamps() {
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0 || stampedWindow != None) return;
+    if (!serverStampsOnGlutClock(display, &stampAtGlutZero)) return;
+    stampedWindow = window;
+    previousButtonConverter = XESetWireToEvent(display, ButtonPress, convertButtonPress);
+    int opcode, event, error;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return;
+    previousCookieConverter = XESetWireToEventCookie(display, opcode, convertXInputEvent);
+}
+
+bool takePressStamp(int* glutMilliseconds) {
+    if (pressStampCount == 0) return false;
+    *glutMilliseconds = pressStamps[0];
+    pressStampCount -= 1;
+    std::memmove(pressStamps, pressStamps + 1, pressStampCount * sizeof pressStamps[0]);
+    return true;
+}
+
+void dropPressStamps() {
+    pressStampCount = 0;
 }

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "app/clock.h"
 #include "app/frame.h"
 #include "input/keyboard.h"
@@ -9,8 +11,8 @@
 
 int pauseMotion = 0;
 float cameraFieldOfView = 0.0f;
-int mouseButtonDown = 0;
-int clickLatch = 0;
+long long notedPresses[pressQueueLength];
+int notedPressCount = 0;
 
 // Every setting back to its start value, a new random seed and a new round of the test.
 void resetSettings() {
@@ -45,7 +47,7 @@ void resetSettings() {
 
     pauseMotion = 0;
     exitFadeStart = 0.0;
-    mouseButtonDown = 0;
+    notedPressCount = 0;
     cameraFieldOfView = (float)settings.fieldOfView;
     counterLowerB = 2;
     counterUpperB = 1;
@@ -54,16 +56,19 @@ void resetSettings() {
     reactionTest.reset(elapsedSeconds);
 }
 
-// Hands the main speed and a new press of the left button to the test, then lets it draw.
+// Keeps a left press for the next frame to score; one past the queue's room is dropped.
+void notePress(long long milliseconds) {
+    if (notedPressCount < pressQueueLength) notedPresses[notedPressCount++] = milliseconds;
+}
+
+// Hands the main speed and every press noted since the last frame to the test, in the order they
+// came, then lets it draw. A press is timed when it was made, never later than this frame.
 void tickReactionTest() {
     reactionTest.delayBase = settings.mainSpeed;
-    if (mouseButtonDown == 1) {
-        if (clickLatch == 0) {
-            clickLatch = 1;
-            reactionTest.click(elapsedSeconds);
-        }
-    } else {
-        clickLatch = 0;
+    for (int i = 0; i < notedPressCount; i++) {
+        long long made = std::min(notedPresses[i], elapsedMilliseconds);
+        reactionTest.click(elapsedSeconds, made / 1000.0);
     }
+    notedPressCount = 0;
     reactionTest.update(elapsedSeconds);
 }

@@ -35,8 +35,15 @@ public:
 extern Settings settings;
 extern int pauseMotion;
 extern float cameraFieldOfView;  // working value of the field-of-view keys
-extern int mouseButtonDown;      // the left button is held
-extern int clickLatch;           // the current press has been passed to the test
+
+// Left presses noted by the mouse callback and not yet scored, oldest first, each at the time it
+// was made on the clock's milliseconds. More than fit between two frames are not humanly made.
+constexpr int pressQueueLength = 16;
+// A press the system gave no time of its own: scored at the frame's clock, the latest it can be.
+constexpr long long pressTimeUnknown = 0x7fffffffffffffffLL;
+extern long long notedPresses[pressQueueLength];
+extern int notedPressCount;
 
 void resetSettings();
+void notePress(long long milliseconds);
 void tickReactionTest();

@@ -180,6 +180,7 @@ void startUp(int* argc, char** argv) {
     glutDisplayFunc(onDisplay);
     glutIdleFunc(onIdle);
     createMenu();
+    startPressStamps();
     initGraphics();
 }
 

@@ -56,9 +56,10 @@ void openWindow(int width, int height) {
 void fillReactionTest() {
     float now = clockMilliseconds * 0.001f;
     for (int k = 0; k < recordedTimes; k++) {
+        reactionTest.flashState = FlashState::timed;
         reactionTest.flashStart = now;
-        float sixtieths = 4.0f + (k * 7) % 25;
-        reactionTest.click(now + sixtieths * 0.0166667f);
+        float click = now + (4.0f + (k * 7) % 25) * 0.0166667f;
+        reactionTest.click(click, click);
     }
     reactionTest.waitStart = now;
     reactionTest.waitDelay = 1.0e9f;
@@ -207,8 +208,10 @@ void enterRoundState() {
     resetSettings();
     float now = elapsedSeconds;
     for (int k = 0; k < 12; k++) {
+        reactionTest.flashState = FlashState::timed;
         reactionTest.flashStart = now;
-        reactionTest.click(now + (11 + k % 3) * 0.0166667f);
+        float click = now + (11 + k % 3) * 0.0166667f;
+        reactionTest.click(click, click);
     }
     reactionTest.waitStart = now;
     reactionTest.waitDelay = 1.0e9f;

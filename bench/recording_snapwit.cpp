@@ -40,6 +40,7 @@ int recordsFile = -1;
 
 // What a frame may change in the test.
 struct TestState {
+    FlashState flashState;
     double flashStart;
     int tries;
     int earlyClicks;
@@ -55,8 +56,8 @@ std::int64_t nowNanoseconds() {
 
 // The test's state now.
 TestState testState() {
-    return TestState{reactionTest.flashStart, reactionTest.tries, reactionTest.earlyClicks,
-                     reactionTest.misses};
+    return TestState{reactionTest.flashState, reactionTest.flashStart, reactionTest.tries,
+                     reactionTest.earlyClicks, reactionTest.misses};
 }
 
 // Writes one line; a short write only loses the record, never the frame.
@@ -70,11 +71,10 @@ void writeLine(const char* line, int length) {
 // Writes what a frame changed in the test, each with the frame's start and its end after the swap.
 void recordChanges(const TestState& before, std::int64_t start, std::int64_t end) {
     char line[lineBytes];
-    if (before.flashStart == 0.0 && reactionTest.flashStart != 0.0)
+    if (before.flashState == FlashState::waiting && reactionTest.flashState == FlashState::drawn)
         writeLine(line, std::snprintf(line, sizeof line, "flash %lld %lld %.6f\n", (long long)start,
                                       (long long)end, reactionTest.flashStart));
-    if (before.flashStart != 0.0 && reactionTest.flashStart != 0.0 &&
-        reactionTest.flashStart != before.flashStart)
+    if (before.flashState == FlashState::drawn && reactionTest.flashState == FlashState::timed)
         writeLine(line, std::snprintf(line, sizeof line, "moved %lld %lld %.6f\n", (long long)start,
                                       (long long)end, reactionTest.flashStart));
     if (reactionTest.tries != before.tries)

@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/platform.h"
 #include "app/settings.h"
 #include "input/steps.h"
 #include "text/text_printer.h"
@@ -33,15 +34,22 @@ void setToggleText(int flag, const char* on, const char* off) {
 
 }  // namespace
 
-// Only records whether the left button is down; the next frame scores the press.
+// Notes each left press with the time the system stamped on it, where it gives one; the next
+// frame scores it. A release is nothing: a held button is one press.
 void onMouseButton(int button, int state, int, int) {
-    if (button != GLUT_LEFT_BUTTON) return;
-    if (state == GLUT_DOWN) mouseButtonDown = 1;
-    if (state == GLUT_UP) mouseButtonDown = 0;
+    if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN) return;
+    int stamp = 0;
+    notePress(takePressStamp(&stamp) ? clockMillisecondsAt(stamp) : pressTimeUnknown);
+}
+
+// The menu takes the presses made while it is open, so their stamps will have no press to go to.
+void onMenuStatus(int, int, int) {
+    dropPressStamps();
 }
 
 // Builds the nine-entry menu on the right button.
 void createMenu() {
+    glutMenuStatusFunc(onMenuStatus);
     glutCreateMenu(onMenu);
     int value = 0;
     for (const char* label : menuLabels) glutAddMenuEntry(label, value++);

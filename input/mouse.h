@@ -2,6 +2,7 @@
 #pragma once
 
 void onMouseButton(int button, int state, int x, int y);
+void onMenuStatus(int status, int x, int y);
 void createMenu();
 void onMenu(int value);
 void showImageLabel();

@@ -14,7 +14,8 @@ int binOf(float time) {
 }  // namespace
 
 ReactionTest::ReactionTest()
-    : flashTexture(0), waitStart(0), waitDelay(0), flashStart(0), flashOnItsWay(0), clickTime(0),
+    : flashTexture(0), waitStart(0), waitDelay(0), flashState(FlashState::waiting), flashStart(0),
+      clickTime(0),
       lastTime(0), timeSum(0), history(), flashColor(), flashColorTime(0), delayBase(3.0f), tries(0),
       earlyClicks(0), misses(0), historyCapacity(historyLength), scrollCount(0), viewWidth(0),
       viewHeight(0), histogram(), exactHistory() {}
@@ -39,8 +40,7 @@ void ReactionTest::reset(double now) {
 void ReactionTest::scheduleNextFlash(double now) {
     waitStart = now;
     waitDelay = (float)(randomValue(delayBase) + delayBase);
-    flashStart = 0.0;
-    flashOnItsWay = 0;
+    flashState = FlashState::waiting;
     clickTime = 0.0;
 }
 
@@ -52,33 +52,34 @@ void ReactionTest::update(double now) {
     viewWidth = frameWidth;
     viewHeight = frameHeight;
     drawResults();
-    if (flashStart == 0.0 && waitStart + waitDelay < now) {
+    if (flashState == FlashState::waiting && waitStart + waitDelay < now) {
+        flashState = FlashState::drawn;
         flashStart = now;
-        flashOnItsWay = 1;
         flash(1.0f, 1.0f, 1.0f, now);
-    } else if (flashOnItsWay != 0) {
+    } else if (flashState == FlashState::drawn) {
+        flashState = FlashState::timed;
         flashStart = now;
-        flashOnItsWay = 0;
     }
     flash(-1.0f, 0.0f, 0.0f, now);
-    if (flashStart != 0.0 && flashStart + missSeconds < now) {
+    if (flashState == FlashState::timed && flashStart + missSeconds < now) {
         scheduleNextFlash(now);
         misses += 1;
     }
 }
 
-// Scores one press: early during a wait, else a reaction time from the pending flash. A press seen
-// by the frame right after the flash's own was made before the flash could be seen, and so was
-// one seen in the very millisecond the flash was timed: both are early too, so that no time is
-// 0 or shorter than a frame.
-void ReactionTest::click(double now) {
-    if (flashStart == 0.0 || flashOnItsWay != 0 || !(now > flashStart)) {
+// Scores one press, made at pressTime and scored by the frame at now: a reaction time from the
+// flash's time, or early. A press made at or before the flash's time, the first clock reading
+// once it was on the screen, was made before the flash could be seen, so no time is 0. The
+// feedback and the next wait start with the frame, so that a late-scored press still shows its
+// glow whole.
+void ReactionTest::click(double now, double pressTime) {
+    if (flashState != FlashState::timed || !(pressTime > flashStart)) {
         earlyClicks += 1;
         scheduleNextFlash(now);
         flash(1.0f, 0.0f, 0.0f, now);
         return;
     }
-    clickTime = now;
+    clickTime = pressTime;
     recordTime((float)((clickTime - flashStart) / secondsPerSixtieth));
     if (lastTime <= quickTime) flash(0.0f, 1.0f, 0.0f, now);
     scheduleNextFlash(now);

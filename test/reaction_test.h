@@ -10,6 +10,10 @@ constexpr float missSeconds = 3.0f;          // a flash left this long unclicked
 constexpr float quickTime = 10.0f;           // sixtieths; this fast or faster earns a green flash
 constexpr double feedbackSeconds = 0.1;      // how long a feedback flash shows
 
+// Where the flash is: not yet shown; drawn by a frame, not yet on the screen when that frame read
+// its clock; timed by the next frame's reading, the first taken once it could be seen.
+enum class FlashState { waiting, drawn, timed };
+
 class ReactionTest {
 public:
     ReactionTest();
@@ -18,7 +22,7 @@ public:
     void reset(double now);
     void scheduleNextFlash(double now);
     void update(double now);
-    void click(double now);
+    void click(double now, double pressTime);
     void eraseLastTime(double now);
     void flash(float red, float green, float blue, double now);
 
@@ -31,8 +35,8 @@ public:
     // Clock times are the clock's own doubles, which keep every millisecond at any run length.
     double waitStart;
     float waitDelay;
-    double flashStart;  // 0 while a wait runs
-    int flashOnItsWay; // 1 from the frame that draws the flash until the next one times it
+    FlashState flashState;
+    double flashStart;  // when the flash was drawn, then when it was timed
     double clickTime;
     float lastTime;    // sixtieths
     float timeSum;     // sixtieths, uncapped

@@ -75,7 +75,7 @@ void prepareStateForReset() {
     settings.tessellation = 20;
     settings.blanking = 0.5f;
     exitFadeStart = 4.0f;
-    mouseButtonDown = 1;
+    notePress(pressTimeUnknown);
     counterLowerB = 5;
     showHelp = 1;
 }
@@ -84,7 +84,7 @@ void expectResetDone() {
     EXPECT_EQ(settings.tessellation, 10);
     EXPECT_EQ(settings.blanking, 0.75f);
     EXPECT_EQ(exitFadeStart, 0.0f);
-    EXPECT_EQ(mouseButtonDown, 0);
+    EXPECT_EQ(notedPressCount, 0);
     EXPECT_EQ(counterLowerB, 2);
     EXPECT_EQ(showHelp, 1);
 }

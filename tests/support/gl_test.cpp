@@ -86,8 +86,6 @@ void resetProgram() {
     trailSlot = -1;
     clearRequest = 0;
     showHelp = 0;
-    mouseButtonDown = 0;
-    clickLatch = 0;
     resetSettings();
     reactionTest.flashColor[0] = reactionTest.flashColor[1] = reactionTest.flashColor[2] = 0.0f;
     reactionTest.flashColorTime = 0.0f;

@@ -18,14 +18,21 @@ inline void beginResultsDrawing() {
     reactionTest.viewHeight = windowHeight;
 }
 
+// A flash on the screen, timed at `time`.
+inline void timeFlashAt(ReactionTest& test, double time) {
+    test.flashState = FlashState::timed;
+    test.flashStart = time;
+}
+
 // recordTime's flashes show at this clock time.
 constexpr float helperFlashTime = 1.0f;
 
 // Scores a click `sixtieths` after a flash pending since helperFlashTime (to within a few float
 // steps, so the times used stay clear of whole sixtieths).
 inline void recordTime(float sixtieths) {
-    reactionTest.flashStart = helperFlashTime;
-    reactionTest.click((float)(helperFlashTime + sixtieths * secondsPerSixtieth));
+    timeFlashAt(reactionTest, helperFlashTime);
+    float click = (float)(helperFlashTime + sixtieths * secondsPerSixtieth);
+    reactionTest.click(click, click);
 }
 
 // Flash and click times whose difference scores exactly the named reaction time.
@@ -40,8 +47,8 @@ constexpr ExactTime exactly45 = {0.25f, 0.999999702f};
 
 // Scores one of the exact pairs.
 inline void score(ExactTime time) {
-    reactionTest.flashStart = time.flash;
-    reactionTest.click(time.click);
+    timeFlashAt(reactionTest, time.flash);
+    reactionTest.click(time.click, time.click);
 }
 
 // Clicks the reaction test has scored, timed or early.
@@ -64,7 +71,7 @@ inline void expectFreshRound(float now) {
     EXPECT_EQ(reactionTest.lastTime, 0.0f);
     EXPECT_EQ(reactionTest.timeSum, 0.0f);
     EXPECT_EQ(reactionTest.scrollCount, 0);
-    EXPECT_EQ(reactionTest.flashStart, 0.0f);
+    EXPECT_EQ(reactionTest.flashState, FlashState::waiting);
     EXPECT_EQ(reactionTest.waitStart, now);
     int kept = 0;
     for (int i = 0; i < historyLength; i++)

@@ -111,3 +111,21 @@ TEST_F(ClockTest, ClockReseedsFromTheNewReadingWhenItsDrawIsBelowOneHundredth) {
     advanceClock();
     EXPECT_EQ(lcg::rand(), second);
 }
+
+// Press stamps: a server's 32-bit times on GLUT's clock and GLUT's readings on the program's
+// count, across each wrap; and the start-up check that the server stamps from GLUT's clock.
+TEST_F(ClockTest, PressStampsKeepTheirPlaceAcrossEveryWrap) {
+    struct { unsigned stamp, atGlutZero; int glut; } maps[] = {
+        {1000, 0, 1000}, {52704, 4294960000u, 60000}, {10, 4294967290u, 16}};
+    for (const auto& map : maps)
+        EXPECT_EQ(glutMillisecondsOfStamp(map.stamp, map.atGlutZero), map.glut);
+    lastGlutMilliseconds = 2147483640;
+    elapsedMilliseconds = 5000000000LL;
+    EXPECT_EQ(clockMillisecondsAt(2147483630), 4999999990LL);
+    EXPECT_EQ(clockMillisecondsAt((int)2147483650u), 5000000010LL);
+    struct { unsigned stamp, before, after; bool within; } checks[] = {
+        {95, 100, 102, true},  {94, 100, 102, false},        {107, 100, 102, true},
+        {108, 100, 102, false}, {2, 4294967294u, 3, true}, {4294967290u, 1, 3, false}};
+    for (const auto& check : checks)
+        EXPECT_EQ(stampWithin(check.stamp, check.before, check.after), check.within) << check.stamp;
+}

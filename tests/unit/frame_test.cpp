@@ -318,9 +318,8 @@ protected:
     // 70 ms after the glow, at most 8 of 255 once 1.5 s have passed.
     void expectTrailFades(const char* mode) {
         SCOPED_TRACE(mode);
-        mouseButtonDown = 1;
+        notePress(pressTimeUnknown);
         nextFrame();
-        mouseButtonDown = 0;
         ASSERT_EQ(reactionTest.flashColor[0], 1.0f);
         int glowEnd = (int)(reactionTest.flashColorTime * 1000.0f) + 100;
         int dimmestEarly = 255, shownEarly = 0;

@@ -183,7 +183,7 @@ struct KeyState {
     int lowerB = counterLowerB;
     int upperB = counterUpperB;
     int n = counterN;
-    int button = mouseButtonDown;
+    int presses = notedPressCount;
     int tries = reactionTest.tries;
     int cursor = glutGet(GLUT_WINDOW_CURSOR);
 };
@@ -201,7 +201,7 @@ void expectUnchanged(const KeyState& before) {
     EXPECT_EQ(now.lowerB, before.lowerB);
     EXPECT_EQ(now.upperB, before.upperB);
     EXPECT_EQ(now.n, before.n);
-    EXPECT_EQ(now.button, before.button);
+    EXPECT_EQ(now.presses, before.presses);
     EXPECT_EQ(now.tries, before.tries);
     EXPECT_EQ(now.cursor, before.cursor);
 }

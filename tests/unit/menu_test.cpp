@@ -193,49 +193,28 @@ TEST_F(MenuExitDeathTest, ResetDuringAFadeCancelsItAndFramesGoOn) {
 
 class MouseTest : public ProgramTest {};
 
-TEST_F(MouseTest, LeftButtonDownAndUpSetAndClearTheFlag) {
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
-    EXPECT_EQ(mouseButtonDown, 1);
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 900, 700);
-    EXPECT_EQ(mouseButtonDown, 1);
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 3, 4);
-    EXPECT_EQ(mouseButtonDown, 0);
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, -5, -5);
-    EXPECT_EQ(mouseButtonDown, 0);
-}
-
-// GLUT keeps right presses for the menu; the callback ignores them and every other button too.
-TEST_F(MouseTest, OtherButtonsNeverChangeTheFlag) {
-    for (int button : {GLUT_RIGHT_BUTTON, GLUT_MIDDLE_BUTTON, 3, 4, 7, -1}) {
-        for (int state : {GLUT_DOWN, GLUT_UP}) {
-            for (int held : {0, 1}) {
-                SCOPED_TRACE(testing::Message() << button << " " << state << " " << held);
-                mouseButtonDown = held;
-                onMouseButton(button, state, 10, 10);
-                EXPECT_EQ(mouseButtonDown, held);
-            }
+// Each left press is noted, at the frame's clock when the system stamps none; releases, other
+// buttons (GLUT keeps right presses for the menu) and other states are nothing.
+TEST_F(MouseTest, OnlyLeftPressesAreNoted) {
+    for (int button : {GLUT_LEFT_BUTTON, GLUT_RIGHT_BUTTON, GLUT_MIDDLE_BUTTON, 3, 4, 7, -1}) {
+        for (int state : {GLUT_DOWN, GLUT_UP, -1, 2, 100}) {
+            SCOPED_TRACE(testing::Message() << button << " " << state);
+            notedPressCount = 0;
+            onMouseButton(button, state, 10, 10);
+            bool press = button == GLUT_LEFT_BUTTON && state == GLUT_DOWN;
+            ASSERT_EQ(notedPressCount, press ? 1 : 0);
+            EXPECT_TRUE(!press || notedPresses[0] == pressTimeUnknown);
         }
     }
 }
 
-TEST_F(MouseTest, OtherStatesOfTheLeftButtonAreIgnored) {
-    for (int state : {-1, 2, 3, 100}) {
-        for (int held : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << state << " " << held);
-            mouseButtonDown = held;
-            onMouseButton(GLUT_LEFT_BUTTON, state, 10, 10);
-            EXPECT_EQ(mouseButtonDown, held);
-        }
-    }
-}
-
-TEST_F(MouseTest, APressCountsOnceAndOnlyWhenAFrameSeesTheButtonDown) {
+TEST_F(MouseTest, EveryPressCountsOnceInTheNextFrame) {
     frameAt(commandMs);
     int scored = scoredClicks();
     onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
     frameAt(commandMs + 20);
-    EXPECT_EQ(scoredClicks(), scored);
+    EXPECT_EQ(scoredClicks(), ++scored);  // made and released between two frames
 
     onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     EXPECT_EQ(scoredClicks(), scored);  // the next frame scores it, not the callback
@@ -251,6 +230,7 @@ TEST_F(MouseTest, APressCountsOnceAndOnlyWhenAFrameSeesTheButtonDown) {
     frameAt(commandMs + 120);
     EXPECT_EQ(scoredClicks(), scored + 2);
 
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     onMenu(resetEntry);
-    EXPECT_EQ(mouseButtonDown, 0);
+    EXPECT_EQ(notedPressCount, 0);
 }

@@ -73,7 +73,7 @@ TEST_F(WaitTest, WaitEndsOnlyWhenStrictlyExceededAndShowsAWhiteFlash) {
     engine.waitStart = 1.0f;
     engine.waitDelay = 3.0f;
     engine.update(4.0f);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     EXPECT_EQ(engine.flashColorTime, 0.0f);
 
     float now = justAfter(4.0f);
@@ -106,7 +106,7 @@ TEST_F(WaitTest, MissOnlyAfterMoreThanThreeSecondsAndWithoutFeedbackFlash) {
     float now = justAfter(8.25f);
     engine.update(now);
     EXPECT_EQ(engine.misses, 1);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     EXPECT_EQ(engine.waitStart, now);
     EXPECT_EQ(engine.waitDelay, 3.0f);
     EXPECT_EQ(engine.flashColorTime, 5.0f);
@@ -150,11 +150,11 @@ TEST_F(WaitTest, MainSpeedChangedDuringAWaitTakesEffectFromTheNextWait) {
 
     int expiry = (int)(wait * 1000.0f);
     frameAt(expiry - 1);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     frameAt(expiry + 1);
-    EXPECT_NE(engine.flashStart, 0.0f);
+    EXPECT_NE(engine.flashState, FlashState::waiting);
 
-    engine.click(elapsedSeconds + 0.2f);
+    engine.click(elapsedSeconds + 0.2f, elapsedSeconds + 0.2f);
     EXPECT_GE(engine.waitDelay, 10.0f);
     EXPECT_LT(engine.waitDelay, 20.0f);
 }
@@ -162,7 +162,7 @@ TEST_F(WaitTest, MainSpeedChangedDuringAWaitTakesEffectFromTheNextWait) {
 TEST_F(WaitTest, ResetDuringAPendingFlashCountsNoMissAndClearsTheRound) {
     recordTime(12.25f);
     recordTime(31.0f);
-    engine.click(2.0f);  // early
+    engine.click(2.0f, 2.0f);  // early
     engine.waitStart = 1.0f;
     engine.waitDelay = 3.5f;
     engine.update(5.0f);
@@ -178,17 +178,24 @@ TEST_F(WaitTest, ResetDuringAPendingFlashCountsNoMissAndClearsTheRound) {
     EXPECT_EQ(engine.misses, 0);
 }
 
-// A flash drawn by the frame at 5001 ms from `hours` in (GLUT's count wraps in the last row) and
-// presses seen by that frame or a later one, frames `step` apart; the ms scored, 0 for early.
+// A flash drawn by the frame at 5001 ms from `hours` in (GLUT's count wraps in the last rows) and
+// a press scored by that frame or a later one, frames `step` apart, made `stampedBefore` ms
+// before the frame that scores it (unstamped: the frame's clock; a stamp from the future falls
+// back to it too); the ms scored, 0 for early.
+constexpr int unstamped = -1000000;
 struct FlashFramePress {
     int pressFrame;
     float milliseconds;
     int step;
     double hours;
+    int stampedBefore;
 };
 const FlashFramePress flashFramePresses[] = {
-    {0, 0.0f, 16, 0},    {1, 0.0f, 16, 0},     {2, 16.0f, 16, 0},    {2, 0.0f, 0, 0},
-    {22, 210.0f, 10, 5}, {22, 210.0f, 10, 24}, {22, 210.0f, 10, 36}, {22, 210.0f, 10, 596.5218}};
+    {0, 0.0f, 16, 0, unstamped},    {1, 0.0f, 16, 0, unstamped},     {2, 16.0f, 16, 0, unstamped},
+    {2, 0.0f, 0, 0, unstamped},     {2, 0.0f, 16, 0, 16},            {2, 1.0f, 16, 0, 15},
+    {2, 16.0f, 16, 0, -5},          {1, 0.0f, 80, 0, 40},            {3, 120.0f, 80, 0, 40},
+    {22, 210.0f, 10, 5, unstamped}, {22, 210.0f, 10, 24, unstamped}, {22, 200.0f, 10, 36, 10},
+    {22, 210.0f, 10, 596.5218, unstamped},                           {22, 203.0f, 10, 596.5218, 7}};
 void PrintTo(const FlashFramePress& press, std::ostream* out) {
     *out << "press in frame " << press.pressFrame;
 }
@@ -200,24 +207,28 @@ INSTANTIATE_TEST_SUITE_P(Frames, FlashTimeTest, ::testing::ValuesIn(flashFramePr
                          });
 
 // The drawing frame's clock is read before its picture reaches the screen: the flash is timed from
-// the next frame's. A press that this next frame sees, or one seen in the millisecond the flash is
-// timed, was made before the flash could be seen.
+// the next frame's. A press made at or before that time was made before the flash could be seen.
 TEST_P(FlashTimeTest, FlashIsTimedFromTheFrameAfterTheOneThatDrawsIt) {
-    long long start = (long long)(GetParam().hours * 3600000);
+    const FlashFramePress& press = GetParam();
+    long long start = (long long)(press.hours * 3600000);
     lastGlutMilliseconds = (int)(unsigned)(elapsedMilliseconds = start);
     engine.waitStart = start / 1000.0;
     engine.waitDelay = 5.0f;
-    for (int frame = 0; frame <= GetParam().pressFrame && scoredClicks() == 0; frame++) {
-        mouseButtonDown = frame == GetParam().pressFrame ? 1 : 0;
-        elapsedMilliseconds = countOnFrom((int)(unsigned)(start + 5001 + GetParam().step * frame));
+    for (int frame = 0; frame <= press.pressFrame && scoredClicks() == 0; frame++) {
+        int reading = (int)(unsigned)(start + 5001 + press.step * frame);
+        if (frame == press.pressFrame)
+            notePress(press.stampedBefore == unstamped
+                          ? pressTimeUnknown
+                          : clockMillisecondsAt(reading - press.stampedBefore));
+        elapsedMilliseconds = countOnFrom(reading);
         drawFrame();
-        if (mouseButtonDown == 0) {
-            EXPECT_EQ(engine.flashStart, (start + 5001 + GetParam().step * (frame > 0)) / 1000.0);
+        if (frame < press.pressFrame) {
+            EXPECT_EQ(engine.flashStart, (start + 5001 + press.step * (frame > 0)) / 1000.0);
         }
     }
-    EXPECT_EQ(engine.earlyClicks, GetParam().milliseconds == 0 ? 1 : 0);
-    EXPECT_EQ(engine.tries, GetParam().milliseconds == 0 ? 0 : 1);
-    EXPECT_NEAR(engine.lastTime * millisecondsPerSixtieth, GetParam().milliseconds, 0.01);
+    EXPECT_EQ(engine.earlyClicks, press.milliseconds == 0 ? 1 : 0);
+    EXPECT_EQ(engine.tries, press.milliseconds == 0 ? 0 : 1);
+    EXPECT_NEAR(engine.lastTime * millisecondsPerSixtieth, press.milliseconds, 0.01);
 }
 
 class ClickTest : public ProgramTest {};
@@ -226,12 +237,12 @@ TEST_F(ClickTest, EarlyClickRestartsTheWaitFromThatMomentAndFlashesRed) {
     engine.waitStart = 0.0f;
     engine.waitDelay = 3.0f;
     lcg::srand(shortestWaitSeed);
-    engine.click(2.5f);
+    engine.click(2.5f, 2.5f);
     EXPECT_EQ(engine.earlyClicks, 1);
     EXPECT_EQ(engine.tries, 0);
     EXPECT_EQ(engine.waitStart, 2.5f);
     EXPECT_EQ(engine.waitDelay, 3.0f);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     EXPECT_EQ(engine.flashColorTime, 2.5f);
     expectFlashColor(1.0f, 0.0f, 0.0f);
     Rgba glow = glowCentreAt(2.55f);
@@ -240,9 +251,9 @@ TEST_F(ClickTest, EarlyClickRestartsTheWaitFromThatMomentAndFlashesRed) {
     EXPECT_LT(glow.b, 8);
 
     engine.update(3.5f);  // the old wait would have ended here
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     engine.update(5.5f);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     engine.update(justAfter(5.5f));
     EXPECT_EQ(engine.flashStart, justAfter(5.5f));
 }
@@ -250,10 +261,10 @@ TEST_F(ClickTest, EarlyClickRestartsTheWaitFromThatMomentAndFlashesRed) {
 TEST_F(ClickTest, PressSeenOnTheFrameTheWaitExpiresIsEarly) {
     engine.waitStart = 0.0f;
     engine.waitDelay = 5.0f;
-    mouseButtonDown = 1;
+    notePress(pressTimeUnknown);
     frameAt(5001);
     EXPECT_EQ(engine.earlyClicks, 1);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     EXPECT_EQ(engine.waitStart, elapsedSeconds);
     EXPECT_FLOAT_EQ(engine.waitStart, 5.001f);
     EXPECT_EQ(engine.tries, 0);
@@ -261,20 +272,20 @@ TEST_F(ClickTest, PressSeenOnTheFrameTheWaitExpiresIsEarly) {
 }
 
 TEST_F(ClickTest, ReactionTimeIsTheIntervalOverTheFixedSixtiethInDoublePrecision) {
-    engine.flashStart = 1.0f;
-    engine.click(2.0f);
+    timeFlashAt(engine, 1.0f);
+    engine.click(2.0f, 2.0f);
     // The divisor is the literal 0.01666666, so a second is not exactly 60 sixtieths.
     EXPECT_EQ(engine.lastTime, (float)(1.0 / 0.01666666));
     EXPECT_NE(engine.lastTime, 60.0f);
     EXPECT_EQ(engine.tries, 1);
     EXPECT_EQ(engine.timeSum, engine.lastTime);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
     EXPECT_EQ(engine.clickTime, 0.0f);
     EXPECT_EQ(engine.waitStart, 2.0f);
 
     // 1 ms to 1102 ms: a float subtraction would round the interval to 66.0600204.
-    engine.flashStart = 0.001f;
-    engine.click(1.102f);
+    timeFlashAt(engine, 0.001f);
+    engine.click(1.102f, 1.102f);
     EXPECT_EQ(engine.lastTime, (float)(((double)1.102f - (double)0.001f) / 0.01666666));
     EXPECT_EQ(engine.lastTime, 66.0600281f);
 }
@@ -290,7 +301,7 @@ TEST_F(ClickTest, TenSixtiethsOrLessFlashesGreenAndAnythingSlowerNothing) {
     engine.update(11.0f);
     engine.update(11.0f);  // the frame that times the flash
     ASSERT_EQ(engine.flashStart, 11.0f);
-    engine.click((float)(11.0 + 10.01 * secondsPerSixtieth));
+    engine.click((float)(11.0 + 10.01 * secondsPerSixtieth), (float)(11.0 + 10.01 * secondsPerSixtieth));
     EXPECT_NEAR(engine.lastTime, 10.01f, timeTolerance);
     expectFlashColor(1.0f, 1.0f, 1.0f);
     EXPECT_EQ(engine.flashColorTime, 11.0f);
@@ -306,7 +317,7 @@ TEST_F(ClickTest, QuickClickDuringTheWhiteFlashTurnsItGreenForATenthFromTheClick
     EXPECT_GT(white.r, 240);
     EXPECT_GT(white.g, 240);
 
-    engine.click(11.05f);
+    engine.click(11.05f, 11.05f);
     EXPECT_LT(engine.lastTime, 10.0f);
     EXPECT_EQ(engine.flashColorTime, 11.05f);
     Rgba green = glowCentreAt(11.05f);
@@ -354,10 +365,10 @@ TEST_F(StatisticsTest, TimesBelowThirtyGoIntoTheirWholeSixtiethBinOnly) {
 
     // A clock gone back, or none, gives no negative time: such presses are early.
     recordTime(-0.5f);
-    engine.flashStart = 3.0e8f;
-    engine.click(1.0f);
-    engine.flashStart = std::nanf("");
-    engine.click(1.0f);
+    timeFlashAt(engine, 3.0e8f);
+    engine.click(1.0f, 1.0f);
+    timeFlashAt(engine, std::nanf(""));
+    engine.click(1.0f, 1.0f);
     EXPECT_EQ(engine.tries, 3);
     EXPECT_EQ(engine.earlyClicks, 3);
     EXPECT_EQ(histogramTotal(), 2);
@@ -403,9 +414,9 @@ TEST_F(StatisticsTest, ThirtyTimesFillTheHistoryAndTheThirtyFirstScrollsIt) {
 class EraseTest : public ProgramTest {};
 
 TEST_F(EraseTest, EraseWithNoTimesResetsTheRoundWithItsEarlyClicksAndMisses) {
-    engine.click(1.0f);
-    engine.click(2.0f);
-    engine.flashStart = 3.0f;
+    engine.click(1.0f, 1.0f);
+    engine.click(2.0f, 2.0f);
+    timeFlashAt(engine, 3.0f);
     engine.update(6.5f);
     ASSERT_EQ(engine.earlyClicks, 2);
     ASSERT_EQ(engine.misses, 1);
@@ -416,7 +427,7 @@ TEST_F(EraseTest, EraseWithNoTimesResetsTheRoundWithItsEarlyClicksAndMisses) {
 
 TEST_F(EraseTest, ErasingTheOnlyTimeResetsEverything) {
     recordTime(12.25f);
-    engine.click(3.0f);  // early
+    engine.click(3.0f, 3.0f);  // early
     engine.eraseLastTime(7.0f);
     expectFreshRound(7.0f);
 }
@@ -425,7 +436,7 @@ TEST_F(EraseTest, ErasingTheThirdOfThreeGoesBackToTheSecondAndLeavesTheWait) {
     recordTime(12.25f);
     recordTime(20.25f);
     recordTime(25.3f);
-    engine.click(5.0f);  // early: counts stay through the erase
+    engine.click(5.0f, 5.0f);  // early: counts stay through the erase
     float waitStart = engine.waitStart, waitDelay = engine.waitDelay;
 
     engine.eraseLastTime(6.0f);
@@ -440,7 +451,7 @@ TEST_F(EraseTest, ErasingTheThirdOfThreeGoesBackToTheSecondAndLeavesTheWait) {
     EXPECT_EQ(engine.earlyClicks, 1);
     EXPECT_EQ(engine.waitStart, waitStart);
     EXPECT_EQ(engine.waitDelay, waitDelay);
-    EXPECT_EQ(engine.flashStart, 0.0f);
+    EXPECT_EQ(engine.flashState, FlashState::waiting);
 
     recordTime(14.25f);
     EXPECT_EQ(engine.tries, 3);
@@ -520,7 +531,7 @@ TEST_F(EraseTest, EraseTwiceAfterScrollingThenRecordAgain) {
 TEST_F(EraseTest, EraseThatEmptiesTheShownHistoryAfterAScrollResetsTheRound) {
     recordLadder(historyLength);
     recordTime(20.25f);
-    engine.click(3.0f);  // early
+    engine.click(3.0f, 3.0f);  // early
     for (int i = 0; i < 29; i++) engine.eraseLastTime(5.0f);
     EXPECT_EQ(engine.tries, 2);
     EXPECT_EQ(engine.scrollCount, 1);

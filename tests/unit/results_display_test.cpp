@@ -450,8 +450,8 @@ TEST_P(ResultsTextTest, TimeLineIsGreenAtSize40AtThreeTenthsOfTheWidth) {
 
 TEST_P(ResultsTextTest, CountLinesAtThreeQuartersOfTheWidthAndAverage80LeftAreWhite) {
     score(exactly12);
-    engine.click(2.0f);  // early
-    engine.click(2.5f);  // early
+    engine.click(2.0f, 2.0f);  // early
+    engine.click(2.5f, 2.5f);  // early
     engine.misses = 1;
     engine.drawResults();
     Region counts = countLines();
@@ -469,7 +469,7 @@ TEST_P(ResultsTextTest, CountLinesAtThreeQuartersOfTheWidthAndAverage80LeftAreWh
 }
 
 TEST_P(ResultsTextTest, BeforeTheFirstTimeZerosAndNoAverage) {
-    engine.click(2.0f);  // early clicks may already count
+    engine.click(2.0f, 2.0f);  // early clicks may already count
     engine.drawResults();
     Region time = timeLine();
     Region counts = countLines();
@@ -543,7 +543,7 @@ TEST_P(FeedbackFlashTest, QuickClickGlowsGreenAndEarlyClickRed) {
     engine.waitDelay = 0.5f;
     engine.update(11.0f);
     engine.update(11.0f);  // the frame that times the flash
-    engine.click(11.1f);
+    engine.click(11.1f, 11.1f);
     ASSERT_LE(engine.lastTime, quickTime);
     beginResultsDrawing();
     engine.flash(-1.0f, 0.0f, 0.0f, 11.15f);
@@ -552,7 +552,7 @@ TEST_P(FeedbackFlashTest, QuickClickGlowsGreenAndEarlyClickRed) {
     EXPECT_NEAR(pixelAt(centreX + glowShare(0.5f), centreY).g, 143, 6);
     EXPECT_EQ(pixelAt(centreX + glowShare(0.5f), centreY).r, 0);
 
-    engine.click(11.5f);  // early
+    engine.click(11.5f, 11.5f);  // early
     beginResultsDrawing();
     engine.flash(-1.0f, 0.0f, 0.0f, 11.55f);
     EXPECT_TRUE(isColor(pixelAt(centreX, centreY), 255, 0, 0, 5));
@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DrawingStateTest, ::testing::ValuesIn(layouts), 
 TEST_P(DrawingStateTest, EveryDrawingOperationLeavesTheBaseState) {
     recordTime(12.5f);
     recordTime(14.5f);
-    engine.click(2.0f);  // early: a red flash is showing at 2.0
+    engine.click(2.0f, 2.0f);  // early: a red flash is showing at 2.0
     expectBaseGlState();
 
     engine.flash(-1.0f, 0.0f, 0.0f, 2.05f);

@@ -1,4 +1,4 @@
-// The per-frame tick that turns the button state into clicks, and the reset of every setting.
+// The per-frame tick that turns the noted presses into clicks, and the reset of every setting.
 #include "app/settings.h"
 
 #include <GL/glut.h>
@@ -49,7 +49,7 @@ void scrambleEverything() {
     settings.blanking = 0.1f;
     pauseMotion = 1;
     exitFadeStart = 7.0f;
-    mouseButtonDown = 1;
+    notePress(pressTimeUnknown);
     cameraFieldOfView = 33.0f;
     counterLowerB = 9;
     counterUpperB = 9;
@@ -61,7 +61,7 @@ void scrambleEverything() {
     reactionTest.lastTime = 9.0f;
     reactionTest.timeSum = 50.0f;
     reactionTest.scrollCount = 4;
-    reactionTest.flashStart = 1.0f;
+    timeFlashAt(reactionTest, 1.0f);
     reactionTest.history[0] = 5.0f;
     reactionTest.exactHistory[0] = 5.0f;
     reactionTest.histogram[3] = 2;
@@ -69,64 +69,28 @@ void scrambleEverything() {
 
 }  // namespace
 
-TEST_F(TickTest, PressAndReleaseBetweenTwoFramesScoreNothing) {
-    frameAt(500);
-    mouseButtonDown = 1;
-    mouseButtonDown = 0;
-    frameAt(520);
-    EXPECT_EQ(scoredClicks(), 0);
-    EXPECT_EQ(clickLatch, 0);
-}
-
-TEST_F(TickTest, HeldButtonScoresOnceAtTheFirstFrameThatSeesIt) {
+// Every press noted since the last frame is scored by the next, in order and once each: the
+// first from its own time, the second early, since the first started a new wait.
+TEST_F(TickTest, PressesBetweenTwoFramesScoreInOrderFromTheirOwnTimes) {
     frameAt(500);
     reactionTest.waitDelay = 0.4f;
-    for (int ms : {600, 600}) frameAt(ms);  // the flash's frame, then the one that times it
-    ASSERT_EQ(reactionTest.flashStart, 0.6);
-
-    mouseButtonDown = 1;
-    frameAt(800);
+    for (int ms : {600, 700}) frameAt(ms);  // the flash's frame, then the one that times it
+    ASSERT_EQ(reactionTest.flashStart, 0.7);
+    notePress(900);
+    notePress(950);
+    EXPECT_EQ(scoredClicks(), 0);
+    frameAt(980);
     EXPECT_EQ(reactionTest.tries, 1);
-    EXPECT_NEAR(reactionTest.lastTime, 12.0f, 0.001f);
-    EXPECT_EQ(clickLatch, 1);
-    for (int ms = 820; ms <= 2000; ms += 20) frameAt(ms);
-    EXPECT_EQ(reactionTest.tries, 1);
-    EXPECT_EQ(reactionTest.earlyClicks, 0);
-
-    // Released and pressed again between frames: the frames never saw the button up.
-    mouseButtonDown = 0;
-    mouseButtonDown = 1;
-    frameAt(2020);
-    EXPECT_EQ(scoredClicks(), 1);
-
-    mouseButtonDown = 0;
-    frameAt(2040);
-    EXPECT_EQ(clickLatch, 0);
-    mouseButtonDown = 1;
-    frameAt(2060);
     EXPECT_EQ(reactionTest.earlyClicks, 1);
-    EXPECT_EQ(reactionTest.flashColorTime, 2.06);
+    EXPECT_NEAR(reactionTest.lastTime, 12.0f, 0.001f);
+    EXPECT_EQ(reactionTest.flashColorTime, 0.98);  // the early one's glow, from the frame
+    frameAt(1000);
+    EXPECT_EQ(scoredClicks(), 2);
 }
 
-TEST_F(TickTest, ResetClearsAHeldPressSoItCountsAsReleased) {
-    mouseButtonDown = 1;
-    frameAt(500);
-    EXPECT_EQ(reactionTest.earlyClicks, 1);
-    resetSettings();
-    EXPECT_EQ(mouseButtonDown, 0);
-    EXPECT_EQ(clickLatch, 1);
-    EXPECT_EQ(scoredClicks(), 0);
-    frameAt(520);
-    EXPECT_EQ(clickLatch, 0);
-    EXPECT_EQ(scoredClicks(), 0);
-    mouseButtonDown = 1;
-    frameAt(540);
-    EXPECT_EQ(reactionTest.earlyClicks, 1);
-
-    // A press no frame has seen yet is dropped by a reset.
-    mouseButtonDown = 0;
+TEST_F(TickTest, ResetDropsPressesNoFrameHasScored) {
     frameAt(560);
-    mouseButtonDown = 1;
+    notePress(pressTimeUnknown);
     resetSettings();
     frameAt(580);
     EXPECT_EQ(scoredClicks(), 0);
@@ -135,7 +99,7 @@ TEST_F(TickTest, ResetClearsAHeldPressSoItCountsAsReleased) {
 TEST_F(TickTest, MainSpeedReachesTheTestInTheNextFrameBeforeThePressIsScored) {
     settings.mainSpeed = 10.0f;
     EXPECT_EQ(reactionTest.delayBase, 3.0f);
-    mouseButtonDown = 1;
+    notePress(pressTimeUnknown);
     frameAt(500);
     EXPECT_EQ(reactionTest.delayBase, 10.0f);
     // The early press starts a new wait in the same frame, already from the new speed.
@@ -178,7 +142,7 @@ TEST_F(ResetTest, EverySettingAndGlobalGetsItsStartValue) {
 
     EXPECT_EQ(pauseMotion, 0);
     EXPECT_EQ(exitFadeStart, 0.0f);
-    EXPECT_EQ(mouseButtonDown, 0);
+    EXPECT_EQ(notedPressCount, 0);
     EXPECT_EQ(cameraFieldOfView, 100.0f);
     EXPECT_EQ(counterLowerB, 2);
     EXPECT_EQ(counterUpperB, 1);
@@ -207,10 +171,9 @@ TEST_F(ResetTest, ReseedsFromTheLatestReadingBeforeDrawingTheNewWait) {
     EXPECT_EQ(lcg::rand(), second);
 }
 
-TEST_F(ResetTest, LeavesHelpClearRequestLatchStatusCountersClockAndTexturesAlone) {
+TEST_F(ResetTest, LeavesHelpClearRequestStatusCountersClockAndTexturesAlone) {
     showHelp = 1;
     clearRequest = 1;
-    clickLatch = 1;
     fullScreen = 0;
     letterboxStep = -3;
     elapsedSeconds = 12.5f;
@@ -226,7 +189,6 @@ TEST_F(ResetTest, LeavesHelpClearRequestLatchStatusCountersClockAndTexturesAlone
     resetSettings();
     EXPECT_EQ(showHelp, 1);
     EXPECT_EQ(clearRequest, 1);
-    EXPECT_EQ(clickLatch, 1);
     EXPECT_EQ(fullScreen, 0);
     EXPECT_EQ(letterboxStep, -3);
     EXPECT_EQ(elapsedSeconds, 12.5f);
