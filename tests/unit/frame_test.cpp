@@ -407,7 +407,7 @@ TEST_F(FrameTest, ClearRequestClearsOnceWhateverTheTrailsAndIsReset) {
     EXPECT_EQ(pixelAt(emptyX, emptyY).r, 0);
     GLfloat depth = 0.0f;
     glReadPixels(emptyX, emptyY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_EQ(depth, 0.25f);
+    EXPECT_NEAR(depth, 0.25f, 1e-4f);  // stored in the buffer's 16 or 24 bits
 }
 
 TEST_F(FrameTest, LineAndPointModesChangeOnlyTheReactionTestLayer) {
