@@ -46,8 +46,12 @@ bool windowIsWanted() {
 void askForFullScreen() {
     if (windowManagerDoesFullScreen()) {
         askFullScreenOn(fullScreenArea);
-        // freeglut is there, or on its way: the monitor request above moves it if need be.
-        if (!glutGet(GLUT_FULL_SCREEN)) glutFullScreen();
+        // freeglut counts the window full screen as soon as it has sent its request, which the
+        // window manager may have dropped: this runs only while the window is not the monitor.
+        if (!glutGet(GLUT_FULL_SCREEN))
+            glutFullScreen();
+        else
+            askFullScreenAgain();
     } else {
         glutPositionWindow(fullScreenArea.x, fullScreenArea.y);
         glutReshapeWindow(fullScreenArea.width, fullScreenArea.height);

@@ -108,6 +108,7 @@ if [ "${SNAPWIT_DEBIAN_ROOT:-}" ]; then
 fi
 
 root=$(mktemp -d "/var/tmp/snapwit-debian-$suite.XXXXXX")
+chmod 755 "$root"  # a system's root, which apt's own user must get through
 
 # Removes the chroot once nothing is mounted in it; it never crosses into another file system.
 clean_up() {
