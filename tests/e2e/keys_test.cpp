@@ -16,6 +16,7 @@ constexpr double fadeOutSeconds = 2.0;
 // second to fade, long enough to be seen on its way at a few frames a second.
 constexpr int f11Presses = 50;
 constexpr int fadedRed = 20;  // weak trails can stop short of black when blending rounds
+constexpr int titleBarMostPixels = 64;
 
 class KeysE2e : public E2eTest {
 protected:
@@ -49,10 +50,18 @@ protected:
         EXPECT_TRUE(waitForFullScreen(5.0));
         EXPECT_TRUE(waitFor([&] { return bypassHint() == 1; }, 2.0)) << "hint " << bypassHint();
     }
-    // Waits for the 600 by 600 window, which leaves the compositor its choice.
+    // Waits for the 600 by 600 window, which leaves the compositor its choice. Mutter 48 takes
+    // the title bar it adds afterwards out of the height.
     void expectWindow(const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_TRUE(waitForWindowSize(windowedSize, windowedSize, 5.0)) << "no 600 by 600 window";
+        int w = 0, h = 0, x, y;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return windowSize(w, h, x, y) && w == windowedSize && h <= windowedSize &&
+                       h > windowedSize - titleBarMostPixels;
+            },
+            5.0, 5))
+            << "no 600 by 600 window: " << w << "x" << h;
         EXPECT_TRUE(waitFor([&] { return bypassHint() <= 0; }, 2.0)) << "hint " << bypassHint();
     }
 };
@@ -67,10 +76,15 @@ TEST_P(FullScreenKeyE2e, FTogglesBetweenFullScreenAndA600By600WindowWithThePoint
     ASSERT_TRUE(windowSize(width, height, x, y));
     moveTo(x + windowedSize / 2, y + windowedSize / 2);
     EXPECT_TRUE(waitFor([&] { return !cursorIsInvisible(); }, 2.0, 5)) << "no arrow in the window";
-    // The results follow the new width: the count lines now start at x = 450 in the window.
+    // The results follow the new width: the count lines now start at x = 450 in the window,
+    // wherever a title bar added meanwhile has moved it.
     waitPastFadeIn();
-    EXPECT_TRUE(
-        waitFor([&] { return grab(Rect{x + 450, y + 18, 120, 64}).lit() > 200; }, responseSeconds));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return windowSize(width, height, x, y) &&
+                   grab(Rect{x + 450, y + 18, 120, 64}).lit() > 200;
+        },
+        responseSeconds));
 
     character('f');
     expectFullScreen("after the second f");
