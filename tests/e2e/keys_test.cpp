@@ -168,7 +168,9 @@ class ExitKeyE2e : public E2eTest, public ::testing::WithParamInterface<const ch
 TEST_P(ExitKeyE2e, OnePressFadesToBlackThenEndsWithStatusZeroAfterTwoSeconds) {
     startSnapwit();
     waitPastFadeIn(0.2);
-    ASSERT_GE(grab(layout::countLines).maxBrightness(), 240);
+    // A busy machine may still show a frame from before the fade-in's end.
+    ASSERT_TRUE(waitFor([&] { return grab(layout::countLines).maxBrightness() >= 240; },
+                        responseSeconds));
     key(XStringToKeysym(GetParam()));
     auto pressed = std::chrono::steady_clock::now();
     auto sincePress = [&] {
@@ -198,11 +200,18 @@ TEST_P(ExitKeyE2e, TwoPressesEndAtOnceWithStatusZero) {
     waitPastFadeIn(0.2);
     key(XStringToKeysym(GetParam()));
     key(XStringToKeysym(GetParam()));
-    auto pressed = std::chrono::steady_clock::now();
-    expectExitStatusZero(responseSeconds);
-    auto took = std::chrono::steady_clock::now() - pressed;
-    EXPECT_LT(std::chrono::duration<double>(took).count(), fadeOutSeconds - 0.5)
-        << "no sooner than the fade";
+    // At once: never through the grey that the fade of one press shows, however slow the frames.
+    int grey = -1;
+    waitFor(
+        [&] {
+            int sample = grab(layout::countLines).maxBrightness();
+            if (!alive()) return true;
+            if (sample > 60 && sample < 200) grey = sample;
+            return false;
+        },
+        fadeOutSeconds + responseSeconds, 1);
+    expectExitStatusZero(0.1);
+    EXPECT_EQ(grey, -1) << "ended only after the fade";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ExitKeyE2e, ::testing::Values("Escape", "q", "Q"),
