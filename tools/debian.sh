@@ -23,6 +23,7 @@ case "$mode" in
 esac
 [ "$(id -u)" -eq 0 ] || { echo "tools/debian.sh needs root (debootstrap, chroot)" >&2; exit 1; }
 cache=/var/cache/snapwit-debian/$suite
+. "$top/tools/debian_source.sh"
 path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 # Runs a command in the chroot as its root with a new user's environment.
@@ -49,8 +50,11 @@ prepare() {
     mount -t tmpfs tmpfs "$root/tmp"
     chmod 1777 "$root/tmp"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-    # Hard links: no space taken, and the machine's cache and its lock are not shared.
-    for deb in /var/cache/apt/archives/*.deb "$cache"/*.deb; do
+    # Hard links: no space taken, and the machine's cache and its lock are not shared. The
+    # machine's own packages serve a chroot of its release only.
+    host_cache=/var/cache/apt/archives
+    [ "$(debian_source | cut -d' ' -f2)" = "$suite" ] || host_cache=/nonexistent
+    for deb in "$host_cache"/*.deb "$cache"/*.deb; do
         [ -f "$deb" ] || continue
         ln -f "$deb" "$root/var/cache/apt/archives/" 2>/dev/null ||
             cp "$deb" "$root/var/cache/apt/archives/"
@@ -122,7 +126,7 @@ trap clean_up EXIT
 trap 'exit 1' HUP INT TERM
 
 start=$(date +%s)
-set -- $(. "$top/tools/debian_source.sh" && debian_source)
+set -- $(debian_source)
 [ $# -eq 2 ] || { echo "no Debian archive in this system's apt sources" >&2; exit 1; }
 archive=$1
 echo "debootstrap $suite from $archive into $root"

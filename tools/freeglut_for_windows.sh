@@ -44,7 +44,7 @@ fetch_source() {
         -o Dir::Etc::PreferencesParts="$apt/preferences.d" -o Dir::State="$apt/state" \
         -o Dir::State::Lists="$apt/state/lists" -o Dir::Cache="$apt/cache" \
         -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o Dir::Log="$apt/log" \
-        -o Acquire::Languages=none
+        -o Acquire::Languages=none -o Acquire::Retries=3
     apt-get -qq "$@" update
     (cd "$folder/source" && apt-get -qq "$@" source "freeglut/$release" >/dev/null)
     # freeglut makes its hidden menu window the active one, which takes the keyboard away from the
