@@ -13,6 +13,8 @@
 # then removed (set SNAPWIT_KEEP_CHROOT=1 to keep it). Downloaded packages are kept in
 # /var/cache/snapwit-debian/SUITE for the next run, which also starts from the machine's own apt
 # cache: apt checks every file against the archive's hashes. Takes half an hour for "test".
+# For a mirror that serves no source packages, SNAPWIT_FREEGLUT=FOLDER hands the Windows build a
+# freeglut source fetched beforehand with `tools/freeglut_for_windows.sh FOLDER fetch`.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 suite=${1:-}
@@ -134,6 +136,10 @@ debootstrap --variant=minbase "$suite" "$root" "$archive" >"$root.debootstrap.lo
     { tail -n 20 "$root.debootstrap.log" >&2; exit 1; }
 rm -f "$root.debootstrap.log"
 git clone -q "$top" "$root/root/snapwit"
+if [ -n "${SNAPWIT_FREEGLUT:-}" ]; then
+    mkdir -p "$root/root/snapwit/build-windows/freeglut"
+    cp -a "$SNAPWIT_FREEGLUT/source" "$root/root/snapwit/build-windows/freeglut/"
+fi
 echo "cloned $(git -C "$root/root/snapwit" log -1 --format='%h %s' | cut -c1-80)"
 
 # A new mount namespace whose mounts vanish with it, and a new process tree whose processes the
