@@ -11,17 +11,21 @@
 # program an Xvfb screen (a new user's desktop) and leaves it with Escape twice. Every mount is
 # made in a private mount namespace, so none outlives the script however it ends; the chroot is
 # then removed (set SNAPWIT_KEEP_CHROOT=1 to keep it). Downloaded packages are kept in
-# /var/cache/snapwit-debian/SUITE for the next run, which also starts from the machine's own apt
-# cache: apt checks every file against the archive's hashes. Takes half an hour for "test".
+# /var/cache/snapwit-debian/SUITE for the next run; a chroot of the machine's own release also
+# starts from its apt cache. apt checks every file against the archive's hashes. Takes half an
+# hour for "test".
 # For a mirror that serves no source packages, SNAPWIT_FREEGLUT=FOLDER hands the Windows build a
 # freeglut source fetched beforehand with `tools/freeglut_for_windows.sh FOLDER fetch`.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 suite=${1:-}
 mode=${2:-}
+case "$mode:$suite" in
+    run:*[!a-z0-9-]* | test:*[!a-z0-9-]* | run: | test:) mode= ;;
+esac
 case "$mode" in
     run | test) ;;
-    *) echo "usage: tools/debian.sh SUITE run|test" >&2; exit 2 ;;
+    *) echo "usage: tools/debian.sh SUITE run|test (SUITE a release name: trixie)" >&2; exit 2 ;;
 esac
 [ "$(id -u)" -eq 0 ] || { echo "tools/debian.sh needs root (debootstrap, chroot)" >&2; exit 1; }
 cache=/var/cache/snapwit-debian/$suite
