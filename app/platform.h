@@ -37,6 +37,11 @@ bool windowManagerDoesFullScreen();
 // such request, moves the window onto the monitor itself.
 void askFullScreenOn(const ScreenArea& monitor);
 
+// Asks the window manager for full screen again, for a window the toolkit counts as full screen
+// already: a window manager may drop the first request, as Mutter now and then does while it
+// frames a new window. Where nothing drops it, does nothing.
+void askFullScreenAgain();
+
 // True when the window can be seen: not minimised, not on another workspace.
 bool windowIsViewable();
 

@@ -100,6 +100,9 @@ void askFullScreenOn(const ScreenArea& monitor) {
                  SWP_NOZORDER | SWP_NOACTIVATE | (decorated ? SWP_NOSIZE : 0));
 }
 
+// Windows carries out the toolkit's request itself.
+void askFullScreenAgain() {}
+
 bool windowIsViewable() {
     HWND window = WindowFromDC(wglGetCurrentDC());
     return window != nullptr && IsWindowVisible(window) && !IsIconic(window);

@@ -289,6 +289,19 @@ bool serverStampsOnGlutClock(Display* display, unsigned* atGlutZero) {
     return false;
 }
 
+// A window manager request about the window: a client message to the root window.
+void sendToWindowManager(Display* display, Window window, const char* type, const long* data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; i++) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
 }  // namespace
 
 // The extensions usable with the current window, not the client library's own list, which names
@@ -361,16 +374,19 @@ void askFullScreenOn(const ScreenArea& monitor) {
     if (!windowManagerSupports(display, "_NET_WM_FULLSCREEN_MONITORS")) return;
     int index = xineramaIndex(display, monitor);
     if (index < 0) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_FULLSCREEN_MONITORS", False);
-    event.xclient.format = 32;
-    for (int edge = 0; edge < 4; edge++) event.xclient.data.l[edge] = index;
-    event.xclient.data.l[4] = 1;  // from an application
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    const long edges[5] = {index, index, index, index, 1};  // the last: from an application
+    sendToWindowManager(display, window, "_NET_WM_FULLSCREEN_MONITORS", edges);
+}
+
+// _NET_WM_STATE's add of full screen, as the toolkit sends it.
+void askFullScreenAgain() {
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) return;
+    const long add = 1;
+    const long request[5] = {add, (long)XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False), 0,
+                             1, 0};  // the fourth: from an application
+    sendToWindowManager(display, window, "_NET_WM_STATE", request);
 }
 
 // Viewable: the window and every window it is in are mapped.

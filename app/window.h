@@ -1,6 +1,8 @@
 // The window: start-up of the graphics, the frame-loop callbacks and the exit clean-up.
 #pragma once
 
+#include "app/full_screen.h"  // the requests that the keys and the menu make
+
 extern int windowWidth;   // drawable size as last reported to onReshape
 extern int windowHeight;
 
@@ -20,5 +22,3 @@ void onDisplay();
 void onIdle();
 void onReshape(int width, int height);
 void deleteTextures();
-void requestFullScreen();
-void requestWindowSize(int width, int height);

@@ -4,9 +4,11 @@
 #   tools/build.sh run    build, then run Snapwit from the build folder (it holds font.bmp)
 #   tools/build.sh test   build a plain and a sanitizer tree and run every test under Xvfb (the
 #                         plain tree's also run the Windows build under Wine), then run the
-#                         fuzzers for a bounded time in a clang tree
+#                         fuzzers for a bounded time in a clang tree; fails if any tree did
 #   tools/build.sh windows  cross-build snapwit.exe with mingw-w64 and pack
 #                         build-windows/snapwit-VERSION-win64.zip
+#   tools/build.sh fetch run|test  install what that command needs and fetch freeglut's source,
+#                         building nothing, so that it can then run without network
 set -eu
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +17,7 @@ mode=${1:-}
 build_packages="cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libx11-dev
   libxrandr-dev libxinerama-dev libxcomposite-dev libgl1-mesa-dri libfreetype-dev fonts-dejavu-core"
 test_packages="libgtest-dev xvfb xauth xdotool x11-utils x11-apps libx11-dev libxtst-dev
-  libxfixes-dev clang libclang-rt-14-dev
+  libxfixes-dev clang libclang-rt-dev
   libxcomposite-dev dpkg-dev file zlib1g-dev lintian appstream desktop-file-utils mandoc wine wine64
   openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils picom
   mutter kwin-wayland xwayland dbus-daemon"
@@ -92,22 +94,40 @@ case "$mode" in
         zip=$(ls "$top"/build-windows/snapwit-*-win64.zip)
         configure_and_build "$top/build" -DSNAPWIT_TESTS=ON -DSNAPWIT_SANITIZE=OFF \
             -DSNAPWIT_FUZZ=OFF -DSNAPWIT_WINDOWS_ZIP="$zip"
-        run_tests "$top/build"
+        # Every tree runs even when one fails, so that one failure hides no other tree's results.
+        failed=""
+        run_tests "$top/build" || failed="$failed build"
         configure_and_build "$top/build-sanitize" -DSNAPWIT_TESTS=ON -DSNAPWIT_SANITIZE=ON \
             -DSNAPWIT_FUZZ=OFF
-        run_tests "$top/build-sanitize"
+        run_tests "$top/build-sanitize" || failed="$failed build-sanitize"
         # The fuzzers need clang and a tree of their own; their bounded runs are its only tests.
-        CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DSNAPWIT_TESTS=ON -DSNAPWIT_SANITIZE=OFF -DSNAPWIT_FUZZ=ON >/dev/null
+        CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNAPWIT_TESTS=ON -DSNAPWIT_SANITIZE=OFF \
+            -DSNAPWIT_FUZZ=ON >/dev/null
         cmake --build "$top/build-fuzz" -j "$(nproc)" --target fuzzers
-        run_tests "$top/build-fuzz" -L fuzz
+        run_tests "$top/build-fuzz" -L fuzz || failed="$failed build-fuzz"
+        if [ -n "$failed" ]; then
+            echo "tests failed in:$failed" >&2
+            exit 1
+        fi
+        ;;
+    fetch)
+        # shellcheck disable=SC2086
+        case "${2:-}" in
+            run) need $build_packages ;;
+            test)
+                need $build_packages $test_packages $windows_packages
+                "$top/tools/freeglut_for_windows.sh" "$top/build-windows/freeglut" fetch
+                ;;
+            *) echo "usage: tools/build.sh fetch run|test" >&2; exit 2 ;;
+        esac
         ;;
     windows)
         build_windows
         ls -l "$top"/build-windows/snapwit-*-win64.zip
         ;;
     *)
-        echo "usage: tools/build.sh run|test|windows" >&2
+        echo "usage: tools/build.sh run|test|windows|fetch" >&2
         exit 2
         ;;
 esac

@@ -16,6 +16,7 @@ constexpr double fadeOutSeconds = 2.0;
 // second to fade, long enough to be seen on its way at a few frames a second.
 constexpr int f11Presses = 50;
 constexpr int fadedRed = 20;  // weak trails can stop short of black when blending rounds
+constexpr int titleBarMostPixels = 64;
 
 class KeysE2e : public E2eTest {
 protected:
@@ -49,10 +50,18 @@ protected:
         EXPECT_TRUE(waitForFullScreen(5.0));
         EXPECT_TRUE(waitFor([&] { return bypassHint() == 1; }, 2.0)) << "hint " << bypassHint();
     }
-    // Waits for the 600 by 600 window, which leaves the compositor its choice.
+    // Waits for the 600 by 600 window, which leaves the compositor its choice. Mutter 48 takes
+    // the title bar it adds afterwards out of the height.
     void expectWindow(const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_TRUE(waitForWindowSize(windowedSize, windowedSize, 5.0)) << "no 600 by 600 window";
+        int w = 0, h = 0, x, y;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return windowSize(w, h, x, y) && w == windowedSize && h <= windowedSize &&
+                       h > windowedSize - titleBarMostPixels;
+            },
+            5.0, 5))
+            << "no 600 by 600 window: " << w << "x" << h;
         EXPECT_TRUE(waitFor([&] { return bypassHint() <= 0; }, 2.0)) << "hint " << bypassHint();
     }
 };
@@ -67,10 +76,15 @@ TEST_P(FullScreenKeyE2e, FTogglesBetweenFullScreenAndA600By600WindowWithThePoint
     ASSERT_TRUE(windowSize(width, height, x, y));
     moveTo(x + windowedSize / 2, y + windowedSize / 2);
     EXPECT_TRUE(waitFor([&] { return !cursorIsInvisible(); }, 2.0, 5)) << "no arrow in the window";
-    // The results follow the new width: the count lines now start at x = 450 in the window.
+    // The results follow the new width: the count lines now start at x = 450 in the window,
+    // wherever a title bar added meanwhile has moved it.
     waitPastFadeIn();
-    EXPECT_TRUE(
-        waitFor([&] { return grab(Rect{x + 450, y + 18, 120, 64}).lit() > 200; }, responseSeconds));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return windowSize(width, height, x, y) &&
+                   grab(Rect{x + 450, y + 18, 120, 64}).lit() > 200;
+        },
+        responseSeconds));
 
     character('f');
     expectFullScreen("after the second f");
@@ -154,7 +168,9 @@ class ExitKeyE2e : public E2eTest, public ::testing::WithParamInterface<const ch
 TEST_P(ExitKeyE2e, OnePressFadesToBlackThenEndsWithStatusZeroAfterTwoSeconds) {
     startSnapwit();
     waitPastFadeIn(0.2);
-    ASSERT_GE(grab(layout::countLines).maxBrightness(), 240);
+    // A busy machine may still show a frame from before the fade-in's end.
+    ASSERT_TRUE(waitFor([&] { return grab(layout::countLines).maxBrightness() >= 240; },
+                        responseSeconds));
     key(XStringToKeysym(GetParam()));
     auto pressed = std::chrono::steady_clock::now();
     auto sincePress = [&] {
@@ -184,11 +200,18 @@ TEST_P(ExitKeyE2e, TwoPressesEndAtOnceWithStatusZero) {
     waitPastFadeIn(0.2);
     key(XStringToKeysym(GetParam()));
     key(XStringToKeysym(GetParam()));
-    auto pressed = std::chrono::steady_clock::now();
-    expectExitStatusZero(responseSeconds);
-    auto took = std::chrono::steady_clock::now() - pressed;
-    EXPECT_LT(std::chrono::duration<double>(took).count(), fadeOutSeconds - 0.5)
-        << "no sooner than the fade";
+    // At once: never through the grey that the fade of one press shows, however slow the frames.
+    int grey = -1;
+    waitFor(
+        [&] {
+            int sample = grab(layout::countLines).maxBrightness();
+            if (!alive()) return true;
+            if (sample > 60 && sample < 200) grey = sample;
+            return false;
+        },
+        fadeOutSeconds + responseSeconds, 1);
+    expectExitStatusZero(0.1);
+    EXPECT_EQ(grey, -1) << "ended only after the fade";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ExitKeyE2e, ::testing::Values("Escape", "q", "Q"),

@@ -130,6 +130,8 @@ TEST_F(ReactionE2e, EarlyClickGlowsRedAndRestartsTheWaitAndAnUnclickedFlashIsAMi
     waitPastFadeIn(0.05);
     character('r');  // a wait from now, in case a slow start has used most of the first
     rememberCounts();
+    // The click restarts the wait no sooner than it is made, and no later than its glow is seen.
+    double clickMadeAt = sinceWindow();
     ASSERT_TRUE(clickUntil([&] { return glowIsRed(); }, responseSeconds)) << "no red glow";
     double clickedAt = sinceWindow();
     ASSERT_TRUE(waitFor([&] { return !glowShows(); }, responseSeconds)) << "the red glow stays";
@@ -139,17 +141,26 @@ TEST_F(ReactionE2e, EarlyClickGlowsRedAndRestartsTheWaitAndAnUnclickedFlashIsAMi
     Picture earlyOne = grabQuiet(layout::earlyNumber);
 
     // The wait starts over from the early click.
-    ASSERT_TRUE(waitForWhiteFlash(7.0)) << "no flash";
+    // The flash came after the last look that did not see it, and no later than the first that did.
+    double notYetAt = 0.0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            double lookedAt = sinceWindow();
+            bool white = glowIs(isWhite);
+            if (!white) notYetAt = lookedAt;
+            return white;
+        },
+        7.0, 3))
+        << "no flash";
     double flashAt = sinceWindow();
-    EXPECT_GE(flashAt - clickedAt, 2.9);
+    EXPECT_GE(flashAt - clickMadeAt, 2.9);
     EXPECT_LE(flashAt - clickedAt, 6.3);
 
     // Left alone for 3 seconds, the flash becomes a miss.
     EXPECT_EQ(missesChange(), 0);
     ASSERT_TRUE(waitFor([&] { return missesChange() > 5; }, 4.5, 10)) << "no miss counted";
-    double missAt = sinceWindow() - flashAt;
-    EXPECT_GE(missAt, 2.9);
-    EXPECT_LE(missAt, 3.6);
+    EXPECT_GE(sinceWindow() - notYetAt, 2.9);
+    EXPECT_LE(sinceWindow() - flashAt, 3.6);
     EXPECT_EQ(triesChange(), 0);
     EXPECT_EQ(maskDifference(earlyOne, grabQuiet(layout::earlyNumber)), 0);
     EXPECT_EQ(yellowInBars(), 0);

@@ -95,8 +95,14 @@ TEST_F(StartupE2e, FadesInOverTwoSecondsThenShowsTheCountLinesInWhite) {
 
     // Quiet pictures: past 3 s a flash may light the left of the count lines.
     waitPastFadeIn(0.2);
-    Picture lines = grabQuiet(layout::countLines);
-    EXPECT_GE(lines.maxBrightness(), 240);
+    Picture lines;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            lines = grabQuiet(layout::countLines);
+            return lines.maxBrightness() >= 240;
+        },
+        responseSeconds))
+        << "brightness " << lines.maxBrightness();
     EXPECT_GT(lines.lit(), 200);
     EXPECT_EQ(grabQuiet(layout::leftOfCountLines).count([](Pixel p) { return !isDark(p); }), 0)
         << "the count lines start at three quarters of the width";

@@ -23,22 +23,32 @@ int keepXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-// The mapped window titled "Snapwit" at or below `parent`, at most `depth` levels down.
-Window findSnapwitWindowBelow(Display* display, Window parent, int depth) {
+// True when the window is titled "Snapwit".
+bool hasSnapwitTitle(Display* display, Window window) {
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name) return false;
+    bool titled = std::strcmp(name, "Snapwit") == 0;
+    XFree(name);
+    return titled;
+}
+
+// The mapped window titled "Snapwit" below `parent`, at most `depth` levels down, that holds no
+// other window so titled: Mutter 44 and later give the frame around it the same title. `titled`
+// tells whether any window there has the title, mapped or not.
+Window findSnapwitWindowBelow(Display* display, Window parent, int depth, bool& titled) {
     Window root, grandparent, *children = nullptr, found = 0;
     unsigned count = 0;
     if (depth < 0 || !XQueryTree(display, parent, &root, &grandparent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; i++) {
-        char* name = nullptr;
+        bool titledBelow = false;
+        found = findSnapwitWindowBelow(display, children[i], depth - 1, titledBelow);
+        bool own = hasSnapwitTitle(display, children[i]);
+        titled = titled || titledBelow || own;
         XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, "Snapwit") == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-        if (!found) found = findSnapwitWindowBelow(display, children[i], depth - 1);
+        if (!found && !titledBelow && own &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
     }
     if (children) XFree(children);
     return found;
@@ -86,7 +96,8 @@ void clearXErrors(Display* display) {
 }
 
 Window findSnapwitWindow(Display* display) {
-    return findSnapwitWindowBelow(display, DefaultRootWindow(display), frameDepth);
+    bool titled = false;
+    return findSnapwitWindowBelow(display, DefaultRootWindow(display), frameDepth, titled);
 }
 
 Window topLevelOf(Display* display, Window window) {

@@ -304,10 +304,19 @@ void PrintTo(const FrameRate& rate, std::ostream* out) {
     *out << rate.name;
 }
 
+// Thousands of frames each: drawn on a small window, which the next test's reset undoes.
 class FrameRateTest : public FrameTest, public ::testing::WithParamInterface<FrameRate> {
 protected:
+    static constexpr int width = 320;
+    static constexpr int height = 240;
     int ms = 10000;
     int step = 0;
+
+    void SetUp() override {
+        FrameTest::SetUp();
+        resizeWindow(width, height);
+        clearToBlack();
+    }
 
     void nextFrame() {
         ms += GetParam().steps[step++ % 2];
@@ -334,8 +343,8 @@ protected:
         EXPECT_LE(pixelAt(centreX, centreY).r, 8) << "the trail stays";
     }
 
-    static constexpr int centreX = testWindowWidth / 2;
-    static constexpr int centreY = testWindowHeight / 2;
+    static constexpr int centreX = width / 2;
+    static constexpr int centreY = height / 2;
 };
 
 TEST_P(FrameRateTest, TrailsFadeAndTheFrameRateLineShowsTheCountWholeInsideTheWindow) {
@@ -345,7 +354,7 @@ TEST_P(FrameRateTest, TrailsFadeAndTheFrameRateLineShowsTheCountWholeInsideTheWi
     framesCounted = 0;
     nextFpsUpdate = 11.0;
     // The band above the count lines: only the frame-rate line draws there.
-    auto band = [] { return capture(700, testWindowHeight - 20, testWindowWidth - 700, 15); };
+    auto band = [] { return capture(width - 200, height - 20, 200, 15); };
     auto line = [&](const char* text, int x) {
         clearToBlack();
         beginScreenOverlay();
@@ -359,7 +368,7 @@ TEST_P(FrameRateTest, TrailsFadeAndTheFrameRateLineShowsTheCountWholeInsideTheWi
     // A count of four digits ends where one of three does.
     char text[32];
     int length = std::snprintf(text, sizeof text, "%3d Frame/Sec", GetParam().perSecond);
-    Region expected = line(text, testWindowWidth - 120 - 9 * std::max(0, length - 13));
+    Region expected = line(text, width - 120 - 9 * std::max(0, length - 13));
     while (ms < 11000) nextFrame();
     EXPECT_EQ(framesPerSecond, GetParam().perSecond);
     EXPECT_EQ(band(), expected);
@@ -406,7 +415,7 @@ TEST_F(FrameTest, ClearRequestClearsOnceWhateverTheTrailsAndIsReset) {
     EXPECT_EQ(pixelAt(emptyX, emptyY).r, 0);
     GLfloat depth = 0.0f;
     glReadPixels(emptyX, emptyY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_EQ(depth, 0.25f);
+    EXPECT_NEAR(depth, 0.25f, 1e-4f);  // stored in the buffer's 16 or 24 bits
 }
 
 TEST_F(FrameTest, LineAndPointModesChangeOnlyTheReactionTestLayer) {
