@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/platform.h"
+#include "app/scale.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/special_keys.h"
@@ -41,6 +42,11 @@ int windowRequestRetriesLeft = 0;
 // monitor, so the program places and sizes the window itself and freeglut never enters it.
 ScreenArea fullScreenArea = {0, 0, 0, 0};
 bool pointerPlaced = false;
+
+// X11 window managers give the window's frame only once it has one, out of full screen: the
+// window's size is checked once more then, for the side it was asked for.
+bool windowFitDue = false;
+int windowFitSide = 0;
 
 // Once the compositor's verdict has settled, and the greeting has gone, the program says whether
 // the desktop delays what it draws; while the window cannot be seen, the verdict waits.
@@ -136,6 +142,15 @@ void reportCompositorDelay() {
     if (compositorDelaysPicture()) textPrinter.showStatus(compositorDelayMessage);
 }
 
+// Once the window out of full screen has settled in its frame, asks again for its side if the
+// frame leaves it too little room.
+void fitWindowOnceFramed() {
+    if (!windowFitDue || fullScreenWanted || waitingForReshape || windowRequestRetriesLeft > 0)
+        return;
+    requestWindowSide(windowFitSide);
+    windowFitDue = false;  // once: a window manager may leave a window without a frame
+}
+
 // OpenGL state that never changes after start-up. Lighting, fog and depth testing stay disabled.
 void setFixedGlState() {
     glEnable(GL_COLOR_MATERIAL);
@@ -171,6 +186,7 @@ void startUp(int* argc, char** argv) {
     glutInitWindowPosition(monitor.x, monitor.y);
     glutInitWindowSize(windowWidth, windowHeight);
     glutCreateWindow("Snapwit");
+    displayScale = scaleForDotsPerInch(desktopDotsPerInch());
     turnOffSwapWait();
     requestFullScreenOn(monitor);
     glutKeyboardFunc(onKeyboard);
@@ -207,6 +223,7 @@ void initGraphics() {
 void onDisplay() {
     elapsedMilliseconds = readElapsedMilliseconds();
     settleWindow();
+    fitWindowOnceFramed();
     reportCompositorDelay();
     drawFrame();
     glutSwapBuffers();
@@ -242,6 +259,20 @@ void requestWindowSize(int width, int height) {
     wantedHeight = height;
     askCompositorBypass(false);
     startWindowRequest();
+}
+
+// A window of the side at the desktop's scale, within the work area of the monitor the window is
+// on with the window manager's frame; asked for again once the frame shows, where it did not yet.
+void requestWindowSide(int side) {
+    int centreX = glutGet(GLUT_WINDOW_X) + windowWidth / 2;
+    int centreY = glutGet(GLUT_WINDOW_Y) + windowHeight / 2;
+    int frameWidth = 0, frameHeight = 0, width = 0, height = 0;
+    windowFrameSize(frameWidth, frameHeight);
+    fitWindowSize(side, workAreaAt(centreX, centreY), frameWidth, frameHeight, width, height);
+    windowFitDue = frameWidth == 0 && frameHeight == 0 && windowManagerDoesFullScreen();
+    windowFitSide = side;
+    if (fullScreenWanted || width != wantedWidth || height != wantedHeight)
+        requestWindowSize(width, height);
 }
 
 // Deletes every texture the program made, in one call.

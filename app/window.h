@@ -22,3 +22,4 @@ void onReshape(int width, int height);
 void deleteTextures();
 void requestFullScreen();
 void requestWindowSize(int width, int height);
+void requestWindowSide(int side);
