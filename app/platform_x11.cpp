@@ -326,17 +326,30 @@ unsigned long readCardinals(Display* display, Window window, const char* name, l
 
 }  // namespace
 
-// Xft.dpi from the X resource database, which desktops set to their scale (192 at 200 %).
+// Xft.dpi from the X resource database, which desktops set to their scale (192 at 200 %). Read
+// from the root window now, since Xlib's copy dates from when the connection was opened.
 float desktopDotsPerInch() {
     Display* display = glXGetCurrentDisplay();
-    const char* resources = display != nullptr ? XResourceManagerString(display) : nullptr;
-    if (resources == nullptr) return 0.0f;
+    if (display == nullptr) return 0.0f;
+    Atom type = None;
+    int format = 0;
+    unsigned long length = 0, after = 0;
+    unsigned char* resources = nullptr;
+    constexpr long maxResourceWords = 1 << 16;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0,
+                           maxResourceWords, False, XA_STRING, &type, &format, &length, &after,
+                           &resources) != Success)
+        return 0.0f;
     XrmInitialize();
-    XrmDatabase database = XrmGetStringDatabase(resources);
-    char* type = nullptr;
+    XrmDatabase database = type == XA_STRING && format == 8 && resources != nullptr
+                               ? XrmGetStringDatabase((const char*)resources)
+                               : nullptr;
+    if (resources != nullptr) XFree(resources);
+    char* resourceType = nullptr;
     XrmValue value{};
     char text[32] = "";
-    if (database != nullptr && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) &&
+    if (database != nullptr &&
+        XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &resourceType, &value) &&
         value.addr != nullptr)
         std::snprintf(text, sizeof text, "%.*s", (int)std::min(value.size, 31u), value.addr);
     if (database != nullptr) XrmDestroyDatabase(database);

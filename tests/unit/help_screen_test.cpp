@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/scale.h"
 #include "app/settings.h"
 #include "test/reaction_test.h"
 #include "tests/support/gl_test.h"
@@ -123,6 +124,20 @@ TEST_F(HelpScreenTest, TopIsATenthOfTheWindowHeightCutToWholePixels) {
     EXPECT_EQ(runs[11].bottom, 555 - 55);
     EXPECT_EQ(runs[10].bottom, 555 - 55 - 22);
     EXPECT_EQ(runs[0].bottom, 555 - 55 - 186);
+}
+
+TEST_F(HelpScreenTest, AtScale2MarginsLineStepsAndGapsDoubleWhileTheTopStaysATenth) {
+    displayScale = 2.0f;
+    WhiteFont white;
+    drawHelpScreen();
+    std::vector<LitRun> runs = litRuns(140, H);
+    ASSERT_EQ(runs.size(), 12u);
+    for (int i = 0; i < 11; i++)
+        EXPECT_EQ(runs[10 - i].bottom, H - (80 + 2 * (lineDepths[i] - 80))) << "line " << i + 1;
+    EXPECT_EQ(runs[11].bottom, H - 80);
+    EXPECT_EQ(runs[11].length, 60);
+    EXPECT_EQ(litPixels(capture(0, 0, 120, H)), 0);
+    EXPECT_EQ(litPixels(capture(120, 0, 20, H - 80)), 0);
 }
 
 TEST_F(HelpScreenTest, EveryLineButTheCreditsShowsItsOwnText) {

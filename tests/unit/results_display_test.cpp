@@ -14,6 +14,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/scale.h"
 #include "test/reaction_test.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/reaction_times.h"
@@ -490,6 +491,29 @@ TEST_P(ResultsTextTest, SlowTimeShowsItsTrueValueInTimeAndAverage) {
     Region average = averageLine();
     EXPECT_EQ(time, timeAlone("Time: 45.0 (750 ms)"));
     EXPECT_EQ(average, averageAlone("Average: 45.0 (750 ms)"));
+}
+
+TEST_P(ResultsTextTest, AtScale2CountLinesAndBinLabelsSitTwiceAsFarFromTheTopAndTheBase) {
+    displayScale = 2.0f;
+    engine.click(2.0f);
+    WhiteFont white;
+    engine.drawResults();
+    Region counts = capture(L.column - 10, H - 170, W - L.column + 10, 140);
+    EXPECT_GT(litPixels(counts), 3000);
+    // Bin labels 30 high with their bottom edge 40 below the base line: 10 rows clear above.
+    Region labels = capture(barX(0), L.baseLine - 42, barX(histogramBins) - barX(0), 42);
+    EXPECT_EQ(litPixels(labels, labels.x, L.baseLine - 10, labels.width, 10), 0);
+    EXPECT_GT(litPixels(labels, labels.x, L.baseLine - 11, labels.width, 1), 300);
+    EXPECT_GT(litPixels(labels, labels.x, L.baseLine - 40, labels.width, 1), 300);
+    EXPECT_EQ(litPixels(labels, labels.x, L.baseLine - 42, labels.width, 2), 0);
+
+    beginResultsDrawing();
+    textPrinter.rememberLast = 0;
+    textPrinter.printText("# Tries :   0", (short)L.column, 80, 20.0f);
+    textPrinter.printText("# Early :   1", (short)L.column, 120, 20.0f);
+    textPrinter.printText("# Misses:   0", (short)L.column, 160, 20.0f);
+    textPrinter.rememberLast = 1;
+    EXPECT_EQ(counts, capture(L.column - 10, H - 170, W - L.column + 10, 140));
 }
 
 TEST_P(ResultsTextTest, NoLineBecomesTheStatusMessage) {
