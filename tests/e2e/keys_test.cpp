@@ -5,8 +5,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -106,19 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenKeyE2e,
                                            "mutter-wayland", "kwin-wayland"),
                          desktopName);
 
-// Screens at the desktop's scale: the status text's height and the f window, which keeps its
-// frame on the screen.
+// A screen at the desktop's scale: the resources its session merges, its desktop, the greeting's
+// glyph band (as high as its size) and the f window's side, exact where no frame is drawn.
 struct ScaledScreen {
-    const char* name;
-    int width, height;
-    const char* dotsPerInch;  // Xft.dpi merged into the resources; empty: none
-    const char* desktop;
-    int textRows;    // the greeting's glyph band, as high as its size
-    int windowSide;  // at most, and exactly where the window manager draws no frame
+    const char *name, *resources, *desktop;
+    int width, height, textRows, windowSide;
 };
 const ScaledScreen scaledScreens[] = {
-    {"UltraHdAt200Percent", 3840, 2160, "192", "bare", 40, 1200},
-    {"SmallUnderOpenbox", 800, 600, "", "openbox", 20, 600},
+    {"UltraHdAt200Percent", "Xft.dpi: 192\n", "bare", 3840, 2160, 40, 1200},
+    {"SmallUnderOpenbox", "", "openbox", 800, 600, 20, 600},
 };
 
 class ScaledScreenE2e : public E2eTest, public ::testing::WithParamInterface<ScaledScreen> {
@@ -126,57 +122,38 @@ protected:
     std::vector<std::string> xServerCommand() override {
         return xvfbCommand(GetParam().width, GetParam().height);
     }
-    // xrdb, as a desktop's session sets its resources.
-    void mergeResources(const std::string& text) {
-        std::string file = scratch + "/resources", log = scratch + "/xrdb.log";
-        FILE* out = std::fopen(file.c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        std::fputs(text.c_str(), out);
-        std::fclose(out);
-        pid_t pid = spawn({{"xrdb", "-nocpp", "-merge", file},
-                           environmentWith({std::string("DISPLAY=") + DisplayString(display)}),
-                           "", log, ""});
-        int status = 0;
-        ASSERT_TRUE(pid > 0 && waitForEnd(pid, 10.0, status) && WIFEXITED(status) &&
-                    WEXITSTATUS(status) == 0)
-            << readFile(log);
-    }
 };
 
 TEST_P(ScaledScreenE2e, TextGrowsWithTheScaleAndTheFWindowFitsTheScreenWithItsFrame) {
     const ScaledScreen& screen = GetParam();
-    if (*screen.dotsPerInch) mergeResources(std::string("Xft.dpi: ") + screen.dotsPerInch + "\n");
-    if (std::string(screen.desktop) != "bare") useDesktop(screen.desktop);
+    std::string file = scratch + "/resources", log = scratch + "/xrdb.log";
+    std::ofstream(file) << screen.resources;
+    pid_t xrdb = spawn({{"xrdb", "-display", DisplayString(display), "-nocpp", "-merge", file},
+                        environmentWith({}), "", log, ""});
+    int status = -1;
+    ASSERT_TRUE(waitForEnd(xrdb, 10.0, status) && status == 0) << readFile(log);
+    useDesktop(screen.desktop);
     startSnapwit();
     waitPastFadeIn();
     // The greeting's glyphs fill rows from 5 / 4 of their size down to a quarter of it.
-    const int rows = screen.textRows;
-    Rect band{0, rows / 4, 13 * rows, rows};  // left of the count lines
+    const int rows = screen.textRows, side = screen.windowSide;
+    Rect band{0, rows / 4, 13 * rows, rows}, below{0, rows * 5 / 4, 13 * rows, rows / 2};
     EXPECT_TRUE(waitFor([&] { return grabQuiet(band).lit() > 8 * rows; }, responseSeconds));
-    EXPECT_EQ(grabQuiet(Rect{0, rows * 5 / 4, 13 * rows, rows / 2}).lit(), 0);
+    EXPECT_EQ(grabQuiet(below).lit(), 0);
 
     character('f');
-    int width = 0, height = 0, x = 0, y = 0;
-    bool fits = waitFor(
-        [&] {
-            return windowSize(width, height, x, y) && width < screen.width &&
-                   width >= screen.windowSide - 50 && width <= screen.windowSide &&
-                   height <= screen.windowSide && y + height <= screen.height &&
-                   x + width <= screen.width;
-        },
-        5.0);
-    EXPECT_TRUE(fits) << "window " << width << "x" << height << "+" << x << "+" << y;
-    if (std::string(screen.desktop) == "bare") {
-        EXPECT_EQ(width, screen.windowSide);
-        EXPECT_EQ(height, screen.windowSide);
-    }
+    int w = 0, h = 0, x = 0, y = 0;
+    bool bare = std::string(screen.desktop) == "bare";
+    auto fits = [&] {
+        return windowSize(w, h, x, y) && w >= side - (bare ? 0 : 50) && w <= side && h <= side &&
+               (!bare || h == side) && x + w <= screen.width && y + h <= screen.height;
+    };
+    EXPECT_TRUE(waitFor(fits, 5.0)) << "window " << w << "x" << h << "+" << x << "+" << y;
     quickExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScaledScreenE2e, ::testing::ValuesIn(scaledScreens),
-                         [](const ::testing::TestParamInfo<ScaledScreen>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeysE2e, CShowsAndHidesTheFrameRateLineAtTheTopRight) {
     startSnapwit();

@@ -415,7 +415,7 @@ class ResultsTextTest : public ResultsDisplayTest {
 protected:
     // Rectangles around the size-40 time line and the count and average lines.
     Region timeLine() { return capture(L.timeX - 10, H - L.timeY - 10, 400, 60); }
-    Region countLines() { return capture(L.column - 10, H - 85, 260, 70); }
+    Region countLines(int s = 1) { return capture(L.column - 10, H - 85 * s, 260, 70 * s); }
     Region averageLine() { return capture(L.column - 90, H - 125, 340, 30); }
 
     Region timeAlone(const char* text) {
@@ -427,14 +427,14 @@ protected:
                             H - 125, 340, 30);
     }
     // The three count lines as printText alone draws them.
-    Region countLinesAlone(const char* tries, const char* early, const char* misses) {
+    Region countLinesAlone(const char* tries, const char* early, const char* misses, int s = 1) {
         beginResultsDrawing();
         textPrinter.rememberLast = 0;
-        textPrinter.printText(tries, (short)L.column, 40, 20.0f);
-        textPrinter.printText(early, (short)L.column, 60, 20.0f);
-        textPrinter.printText(misses, (short)L.column, 80, 20.0f);
+        textPrinter.printText(tries, (short)L.column, (short)(40 * s), 20.0f);
+        textPrinter.printText(early, (short)L.column, (short)(60 * s), 20.0f);
+        textPrinter.printText(misses, (short)L.column, (short)(80 * s), 20.0f);
         textPrinter.rememberLast = 1;
-        return countLines();
+        return countLines(s);
     }
 };
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsTextTest, ::testing::ValuesIn(layouts), sizeName);
@@ -495,25 +495,17 @@ TEST_P(ResultsTextTest, SlowTimeShowsItsTrueValueInTimeAndAverage) {
 
 TEST_P(ResultsTextTest, AtScale2CountLinesAndBinLabelsSitTwiceAsFarFromTheTopAndTheBase) {
     displayScale = 2.0f;
-    engine.click(2.0f);
     WhiteFont white;
     engine.drawResults();
-    Region counts = capture(L.column - 10, H - 170, W - L.column + 10, 140);
-    EXPECT_GT(litPixels(counts), 3000);
+    Region counts = countLines(2);
     // Bin labels 30 high with their bottom edge 40 below the base line: 10 rows clear above.
     Region labels = capture(barX(0), L.baseLine - 42, barX(histogramBins) - barX(0), 42);
-    EXPECT_EQ(litPixels(labels, labels.x, L.baseLine - 10, labels.width, 10), 0);
-    EXPECT_GT(litPixels(labels, labels.x, L.baseLine - 11, labels.width, 1), 300);
-    EXPECT_GT(litPixels(labels, labels.x, L.baseLine - 40, labels.width, 1), 300);
-    EXPECT_EQ(litPixels(labels, labels.x, L.baseLine - 42, labels.width, 2), 0);
-
-    beginResultsDrawing();
-    textPrinter.rememberLast = 0;
-    textPrinter.printText("# Tries :   0", (short)L.column, 80, 20.0f);
-    textPrinter.printText("# Early :   1", (short)L.column, 120, 20.0f);
-    textPrinter.printText("# Misses:   0", (short)L.column, 160, 20.0f);
-    textPrinter.rememberLast = 1;
-    EXPECT_EQ(counts, capture(L.column - 10, H - 170, W - L.column + 10, 140));
+    auto rows = [&](int below, int count) {
+        return litPixels(labels, labels.x, L.baseLine - below, labels.width, count);
+    };
+    EXPECT_EQ(rows(10, 10) + rows(42, 2), 0);
+    EXPECT_GT(std::min(rows(11, 1), rows(40, 1)), 300);
+    EXPECT_EQ(counts, countLinesAlone("# Tries :   0", "# Early :   0", "# Misses:   0", 2));
 }
 
 TEST_P(ResultsTextTest, NoLineBecomesTheStatusMessage) {

@@ -79,25 +79,19 @@ protected:
 
 // --- Glyph geometry ---
 
-TEST_F(TextPrinterTest, GlyphAtSize20IsTenByTwentyWithTopEdgeShiftedThreeRightTimesTheScale) {
+TEST_F(TextPrinterTest, GlyphAtSize20IsTenByTwentyWithTopEdgeShiftedThreeRight) {
     WhiteFont white;
-    for (int scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        displayScale = (float)scale;
-        clearToBlack();
-        textPrinter.printText("X", 100, 100, 20);
-        // Bottom edge 100 below the top: window rows 700 to 719, at scale 2 to 739.
-        const int width = 10 * scale, height = 20 * scale, slant = 3 * scale;
-        EXPECT_EQ(rowSpan(699).count, 0);
-        EXPECT_EQ(rowSpan(700 + height).count, 0);
-        for (int row = 700; row < 700 + height; row++) EXPECT_EQ(rowSpan(row).count, width);
-        Span bottom = rowSpan(700), top = rowSpan(700 + height - 1);
-        EXPECT_EQ(bottom.first, 100);
-        EXPECT_EQ(bottom.last, 100 + width - 1);
-        EXPECT_EQ(top.first, 100 + slant);
-        EXPECT_EQ(top.last, 100 + slant + width - 1);
-        EXPECT_EQ(litPixels(capture(0, 0, W, H)), width * height);
-    }
+    textPrinter.printText("X", 100, 100, 20);
+    // Bottom edge 100 below the top: window rows 700 to 719.
+    EXPECT_EQ(rowSpan(699).count, 0);
+    EXPECT_EQ(rowSpan(720).count, 0);
+    for (int row = 700; row < 720; row++) EXPECT_EQ(rowSpan(row).count, 10) << "row " << row;
+    Span bottom = rowSpan(700), top = rowSpan(719);
+    EXPECT_EQ(bottom.first, 100);
+    EXPECT_EQ(bottom.last, 109);
+    EXPECT_EQ(top.first, 103);
+    EXPECT_EQ(top.last, 112);
+    EXPECT_EQ(litPixels(capture(0, 0, W, H)), 200);
 }
 
 TEST_F(TextPrinterTest, GlyphsAdvanceNinePixelsAtSize20And27AtSize60InWholePixels) {
@@ -128,23 +122,30 @@ TEST_F(TextPrinterTest, GlyphsAdvanceNinePixelsAtSize20And27AtSize60InWholePixel
 
 TEST_F(TextPrinterTest, StatusMessageSitsTenFromTheLeftWithItsBottomEdge25BelowTheTop) {
     WhiteFont white;
-    // At scale 2 twice as far from the corner, glyphs 20 by 40 every 18 pixels.
-    for (int scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        displayScale = (float)scale;
-        clearToBlack();
-        textPrinter.showStatus("XY");
-        const int x = 10 * scale, y = 25 * scale, height = 20 * scale;
-        EXPECT_EQ(rowSpan(H - y - 1).count, 0);
-        EXPECT_EQ(rowSpan(H - y + height).count, 0);
-        Span bottom = rowSpan(H - y), top = rowSpan(H - y + height - 1);
-        EXPECT_EQ(bottom.first, x);
-        EXPECT_EQ(bottom.last, x + (9 + 10) * scale - 1);
-        EXPECT_EQ(top.first, x + 3 * scale);
-        EXPECT_EQ(textPrinter.lastX, x);
-        EXPECT_EQ(textPrinter.lastY, y);
-        EXPECT_STREQ(textPrinter.lastText, "XY");
-    }
+    textPrinter.showStatus("XY");
+    EXPECT_EQ(rowSpan(H - 26).count, 0);
+    EXPECT_EQ(rowSpan(H - 5).count, 0);
+    Span bottom = rowSpan(H - 25), top = rowSpan(H - 6);
+    EXPECT_EQ(bottom.first, 10);
+    EXPECT_EQ(bottom.last, 10 + 9 + 9);
+    EXPECT_EQ(top.first, 13);
+    EXPECT_EQ(textPrinter.lastX, 10);
+    EXPECT_EQ(textPrinter.lastY, 25);
+    EXPECT_STREQ(textPrinter.lastText, "XY");
+
+    // At scale 2 both lines twice as far from their corners, glyphs 20 by 40 slanted 6 and 18
+    // apart: the frame-rate line 240 left of the edge.
+    displayScale = 2.0f;
+    clearToBlack();
+    textPrinter.showStatus("XY");
+    EXPECT_EQ(litPixels(capture(0, 0, W, H)), 38 * 40);
+    EXPECT_EQ(litPixels(capture(20, H - 50, 38, 1)) + litPixels(capture(26, H - 11, 38, 1)), 76);
+    textPrinter.drawFrameRate(100);
+    EXPECT_EQ(rowSpan(H - 51).count, 0);
+    EXPECT_EQ(rowSpan(H - 50).last, W - 240 + 12 * 18 + 19);
+    EXPECT_EQ(rowSpan(H - 50).count, 38 + 12 * 18 + 20);
+    EXPECT_EQ(textPrinter.lastX, 20);
+    EXPECT_EQ(textPrinter.lastY, 50);
 }
 
 TEST_F(TextPrinterTest, GlyphsTakeThePrinterColourAndItsAlphaWithFaintOnesDiscarded) {
@@ -275,15 +276,6 @@ TEST_F(TextPrinterTest, FrameRateIsRightAlignedInThreeDigitsFrom120LeftOfTheRigh
         textPrinter.drawFrameRate(c.count);
         EXPECT_EQ(rowSpan(H - 25).last, W - 120 + 12 * 9 + 9) << c.text;
     }
-
-    // At scale 2, 240 pixels left of the edge, glyphs 18 apart, its bottom edge 50 below the top.
-    WhiteFont white;
-    displayScale = 2.0f;
-    clearToBlack();
-    textPrinter.drawFrameRate(100);
-    EXPECT_EQ(rowSpan(H - 50).first, W - 240);
-    EXPECT_EQ(rowSpan(H - 50).last, W - 240 + 12 * 18 + 19);
-    EXPECT_EQ(rowSpan(H - 51).count, 0);
 
     EXPECT_STREQ(textPrinter.lastText, "Kept");
     EXPECT_EQ(textPrinter.rememberLast, 1);
