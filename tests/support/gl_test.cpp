@@ -10,7 +10,6 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
-#include "app/scale.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "test/reaction_test.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "app/scale.h"
 #include "app/settings.h"
 #include "test/reaction_test.h"
 #include "tests/support/gl_test.h"
@@ -111,7 +110,6 @@ TEST_F(HelpScreenTest, LinesSitAt80And102To266BelowTheTopAtX60And70InSizes30And1
     EXPECT_EQ(column480.back().bottom, H - 102);
     EXPECT_EQ(column480.back().length, 18);
     EXPECT_EQ(textPrinter.rememberLast, 1);
-
     // At scale 2 the margins, line steps and gaps double; the top stays a tenth.
     displayScale = 2.0f;
     clearToBlack();
@@ -121,8 +119,7 @@ TEST_F(HelpScreenTest, LinesSitAt80And102To266BelowTheTopAtX60And70InSizes30And1
     for (int i = 0; i < 11; i++) EXPECT_EQ(runs[10 - i].bottom, H - 80 - 2 * (lineDepths[i] - 80));
     EXPECT_EQ(runs[11].bottom, H - 80);
     EXPECT_EQ(runs[11].length, 60);
-    EXPECT_EQ(litPixels(capture(0, 0, 120, H)), 0);
-    EXPECT_EQ(litPixels(capture(120, 0, 20, H - 80)), 0);
+    EXPECT_EQ(litPixels(capture(0, 0, 120, H)) + litPixels(capture(120, 0, 20, H - 80)), 0);
 }
 
 TEST_F(HelpScreenTest, TopIsATenthOfTheWindowHeightCutToWholePixels) {

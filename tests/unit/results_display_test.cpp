@@ -14,7 +14,6 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
-#include "app/scale.h"
 #include "test/reaction_test.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/reaction_times.h"
@@ -219,6 +218,14 @@ TEST_P(HistogramTest, CaptionAndBinLabelsAreTheTextsTheyShow) {
                                   labelY, 26, 24));
     EXPECT_NE(bin12, printedAlone("13", (short)barX(12), labelBelowTop, 15.0f, 1, 1, 1, labelX,
                                   labelY, 26, 24));
+    // At scale 2 twice as big, its bottom edge 40 below the base line: the end of the last label.
+    displayScale = 2.0f;
+    beginResultsDrawing();
+    engine.drawHistogram();
+    const int lastX = barX(histogramBins - 1);
+    Region end = capture(lastX + 10, labelY - 25, 30, 48);
+    EXPECT_EQ(end, printedAlone("29", (short)lastX, (short)(labelBelowTop + 20), 15.0f, 1, 1, 1,
+                                lastX + 10, labelY - 25, 30, 48));
 }
 
 class HistoryGraphTest : public ResultsDisplayTest {};
@@ -427,14 +434,14 @@ protected:
                             H - 125, 340, 30);
     }
     // The three count lines as printText alone draws them.
-    Region countLinesAlone(const char* tries, const char* early, const char* misses, int s = 1) {
+    Region countLinesAlone(const char* tries, const char* early, const char* misses) {
         beginResultsDrawing();
         textPrinter.rememberLast = 0;
-        textPrinter.printText(tries, (short)L.column, (short)(40 * s), 20.0f);
-        textPrinter.printText(early, (short)L.column, (short)(60 * s), 20.0f);
-        textPrinter.printText(misses, (short)L.column, (short)(80 * s), 20.0f);
+        textPrinter.printText(tries, (short)L.column, (short)(40 * displayScale), 20.0f);
+        textPrinter.printText(early, (short)L.column, (short)(60 * displayScale), 20.0f);
+        textPrinter.printText(misses, (short)L.column, (short)(80 * displayScale), 20.0f);
         textPrinter.rememberLast = 1;
-        return countLines(s);
+        return countLines((int)displayScale);
     }
 };
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsTextTest, ::testing::ValuesIn(layouts), sizeName);
@@ -482,6 +489,12 @@ TEST_P(ResultsTextTest, BeforeTheFirstTimeZerosAndNoAverage) {
     EXPECT_EQ(countColor(capture(boxLeft, boxBottom, boxWidth, boxHeight), 255, 255, 0), 0);
     EXPECT_EQ(time, timeAlone("Time: 0.0 (  0 ms)"));
     EXPECT_EQ(counts, countLinesAlone("# Tries :   0", "# Early :   1", "# Misses:   0"));
+    // At scale 2 the count lines sit 80, 120 and 160 below the top.
+    displayScale = 2.0f;
+    beginResultsDrawing();
+    engine.drawResults();
+    Region scaledCounts = countLines(2);
+    EXPECT_EQ(scaledCounts, countLinesAlone("# Tries :   0", "# Early :   1", "# Misses:   0"));
 }
 
 TEST_P(ResultsTextTest, SlowTimeShowsItsTrueValueInTimeAndAverage) {
@@ -491,21 +504,6 @@ TEST_P(ResultsTextTest, SlowTimeShowsItsTrueValueInTimeAndAverage) {
     Region average = averageLine();
     EXPECT_EQ(time, timeAlone("Time: 45.0 (750 ms)"));
     EXPECT_EQ(average, averageAlone("Average: 45.0 (750 ms)"));
-}
-
-TEST_P(ResultsTextTest, AtScale2CountLinesAndBinLabelsSitTwiceAsFarFromTheTopAndTheBase) {
-    displayScale = 2.0f;
-    WhiteFont white;
-    engine.drawResults();
-    Region counts = countLines(2);
-    // Bin labels 30 high with their bottom edge 40 below the base line: 10 rows clear above.
-    Region labels = capture(barX(0), L.baseLine - 42, barX(histogramBins) - barX(0), 42);
-    auto rows = [&](int below, int count) {
-        return litPixels(labels, labels.x, L.baseLine - below, labels.width, count);
-    };
-    EXPECT_EQ(rows(10, 10) + rows(42, 2), 0);
-    EXPECT_GT(std::min(rows(11, 1), rows(40, 1)), 300);
-    EXPECT_EQ(counts, countLinesAlone("# Tries :   0", "# Early :   0", "# Misses:   0", 2));
 }
 
 TEST_P(ResultsTextTest, NoLineBecomesTheStatusMessage) {
