@@ -113,6 +113,8 @@ struct ScaledScreen {
     const char *resources, *desktop;
     int width, height, textRows, windowSide, slack;
 };
+// Named in test listings by its size, rather than by its bytes.
+void PrintTo(const ScaledScreen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 const ScaledScreen scaledScreens[] = {
     {"Xft.dpi: 192\n", "bare", 3840, 2160, 40, 1200, 0},
     {"", "openbox", 800, 600, 20, 600, 50},

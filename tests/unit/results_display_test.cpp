@@ -222,10 +222,9 @@ TEST_P(HistogramTest, CaptionAndBinLabelsAreTheTextsTheyShow) {
     displayScale = 2.0f;
     beginResultsDrawing();
     engine.drawHistogram();
-    const int lastX = barX(histogramBins - 1);
-    Region end = capture(lastX + 10, labelY - 25, 30, 48);
-    EXPECT_EQ(end, printedAlone("29", (short)lastX, (short)(labelBelowTop + 20), 15.0f, 1, 1, 1,
-                                lastX + 10, labelY - 25, 30, 48));
+    Region end = capture(barX(29) + 10, labelY - 25, 30, 48);
+    EXPECT_EQ(end, printedAlone("29", (short)barX(29), (short)(labelBelowTop + 20), 15.0f, 1, 1, 1,
+                                barX(29) + 10, labelY - 25, 30, 48));
 }
 
 class HistoryGraphTest : public ResultsDisplayTest {};
