@@ -5,6 +5,7 @@
 
 #include "app/clock.h"
 #include "app/platform.h"
+#include "app/scale.h"
 #include "app/window.h"
 
 namespace {
@@ -31,6 +32,11 @@ int windowRequestRetriesLeft = 0;
 // monitor, so the program places and sizes the window itself and freeglut never enters it.
 ScreenArea fullScreenArea = {0, 0, 0, 0};
 bool pointerPlaced = false;
+
+// X11 window managers give the window's frame only once it has one, out of full screen: the
+// window's size is checked once more then, for the side it was asked for.
+bool windowFitDue = false;
+int windowFitSide = 0;
 
 // True when the window is what the last request wanted.
 bool windowIsWanted() {
@@ -141,4 +147,28 @@ void noteWindowReshaped() {
 // Full screen is wanted and no request for it is on its way any more.
 bool fullScreenSettled() {
     return fullScreenWanted && !waitingForReshape && windowRequestRetriesLeft <= 0;
+}
+
+// A window of the side at the desktop's scale, within the work area of the monitor the window is
+// on with the window manager's frame; asked for again once the frame shows, where it did not yet.
+void requestWindowSide(int side) {
+    int centreX = glutGet(GLUT_WINDOW_X) + windowWidth / 2;
+    int centreY = glutGet(GLUT_WINDOW_Y) + windowHeight / 2;
+    int frameAddsWidth = 0, frameAddsHeight = 0, width = 0, height = 0;
+    windowFrameSize(frameAddsWidth, frameAddsHeight);
+    fitWindowSize(side, workAreaAt(centreX, centreY), frameAddsWidth, frameAddsHeight, width,
+                  height);
+    windowFitDue = frameAddsWidth == 0 && frameAddsHeight == 0 && windowManagerDoesFullScreen();
+    windowFitSide = side;
+    if (fullScreenWanted || width != wantedWidth || height != wantedHeight)
+        requestWindowSize(width, height);
+}
+
+// Once the window out of full screen has settled in its frame, asks again for its side if the
+// frame leaves it too little room.
+void fitWindowOnceFramed() {
+    if (!windowFitDue || fullScreenWanted || waitingForReshape || windowRequestRetriesLeft > 0)
+        return;
+    requestWindowSide(windowFitSide);
+    windowFitDue = false;  // once: a window manager may leave a window without a frame
 }

@@ -61,3 +61,15 @@ bool takePressStamp(int* glutMilliseconds);
 
 // Forgets the stamps kept so far, for presses the toolkit will not report.
 void dropPressStamps();
+
+// The desktop's dots per inch on the window's display: Xft.dpi on X11, the window's DPI on
+// Windows; 0 when the desktop does not say.
+float desktopDotsPerInch();
+
+// The part of the monitor holding a point that windows may fill: less the panels and docks that
+// the window manager keeps clear.
+ScreenArea workAreaAt(int x, int y);
+
+// What the window manager's frame, its borders and title bar, adds to the window's width and
+// height; 0 where it has none or does not say (X11 window managers say nothing in full screen).
+void windowFrameSize(int& width, int& height);

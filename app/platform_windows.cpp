@@ -122,3 +122,55 @@ bool takePressStamp(int*) {
 }
 
 void dropPressStamps() {}
+
+namespace {
+
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+
+// The window of the current OpenGL context.
+HWND currentWindow() {
+    return WindowFromDC(wglGetCurrentDC());
+}
+
+}  // namespace
+
+// GetDpiForWindow where Windows has it (10, version 1607 on), else the screen's logical DPI; the
+// program declares itself aware of the DPI, so Windows does not enlarge it itself.
+float desktopDotsPerInch() {
+    HWND window = currentWindow();
+    if (window == nullptr) return 0.0f;
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto getDpi = user32 ? (GetDpiForWindowFunction)(void*)GetProcAddress(user32, "GetDpiForWindow")
+                         : nullptr;
+    if (getDpi != nullptr) return (float)getDpi(window);
+    HDC device = GetDC(window);
+    if (device == nullptr) return 0.0f;
+    int dpi = GetDeviceCaps(device, LOGPIXELSX);
+    ReleaseDC(window, device);
+    return (float)dpi;
+}
+
+// The monitor's rcWork: all of it but the taskbar and docked bars.
+ScreenArea workAreaAt(int x, int y) {
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTOPRIMARY), &info))
+        return {0, 0, 0, 0};
+    const RECT& r = info.rcWork;
+    return {(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)};
+}
+
+// A decorated window's own frame; in full screen, where freeglut takes the frame off, the one
+// its windowed style gives.
+void windowFrameSize(int& width, int& height) {
+    width = height = 0;
+    HWND window = currentWindow();
+    if (window == nullptr) return;
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    LONG extended = GetWindowLongW(window, GWL_EXSTYLE);
+    if ((style & WS_CAPTION) == 0) style = WS_OVERLAPPEDWINDOW;
+    RECT r = {0, 0, 0, 0};
+    if (!AdjustWindowRectEx(&r, (DWORD)style, FALSE, (DWORD)extended)) return;
+    width = (int)(r.right - r.left);
+    height = (int)(r.bottom - r.top);
+}

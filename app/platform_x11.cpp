@@ -1,19 +1,25 @@
 // The program's only GLX and X11 calls.
 #include "app/platform.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <GL/glut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
-#include <X11/Xlibint.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
-
-#include <time.h>
-
-#include <cstdio>
-#include <cstring>
+// Xlib's extension hooks; its min and max macros would hide the standard library's.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 #include "app/clock.h"
 #include "app/swap_interval.h"
@@ -434,4 +440,89 @@ bool takePressStamp(int* glutMilliseconds) {
 
 void dropPressStamps() {
     pressStampCount = 0;
+}
+
+namespace {
+
+// Up to `count` 32-bit values of a property, as longs; how many there were.
+unsigned long readCardinals(Display* display, Window window, const char* name, long* values,
+                            unsigned long count) {
+    Atom type = None;
+    int format = 0;
+    unsigned long got = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, (long)count,
+                           False, XA_CARDINAL, &type, &format, &got, &after, &data) != Success)
+        return 0;
+    if (type != XA_CARDINAL || format != 32) got = 0;
+    for (unsigned long i = 0; i < got && i < count; i++) values[i] = ((long*)data)[i];
+    if (data != nullptr) XFree(data);
+    return got < count ? got : count;
+}
+
+}  // namespace
+
+// Xft.dpi from the X resource database, which desktops set to their scale (192 at 200 %). Read
+// from the root window now, since Xlib's copy dates from when the connection was opened.
+float desktopDotsPerInch() {
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr) return 0.0f;
+    Atom type = None;
+    int format = 0;
+    unsigned long length = 0, after = 0;
+    unsigned char* resources = nullptr;
+    constexpr long maxResourceWords = 1 << 16;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0,
+                           maxResourceWords, False, XA_STRING, &type, &format, &length, &after,
+                           &resources) != Success)
+        return 0.0f;
+    XrmInitialize();
+    XrmDatabase database = type == XA_STRING && format == 8 && resources != nullptr
+                               ? XrmGetStringDatabase((const char*)resources)
+                               : nullptr;
+    if (resources != nullptr) XFree(resources);
+    char* resourceType = nullptr;
+    XrmValue value{};
+    char text[32] = "";
+    if (database != nullptr &&
+        XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &resourceType, &value) &&
+        value.addr != nullptr)
+        std::snprintf(text, sizeof text, "%.*s", (int)std::min(value.size, 31u), value.addr);
+    if (database != nullptr) XrmDestroyDatabase(database);
+    return std::strtof(text, nullptr);
+}
+
+// The monitor, cut to _NET_WORKAREA's rectangle for the current desktop where the window manager
+// sets one; the rectangle spans all monitors, so it is only ever a cut.
+ScreenArea workAreaAt(int x, int y) {
+    ScreenArea monitor = monitorAt(x, y);
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr) return monitor;
+    Window root = DefaultRootWindow(display);
+    long desktop = 0;
+    readCardinals(display, root, "_NET_CURRENT_DESKTOP", &desktop, 1);
+    constexpr unsigned long maxDesktops = 64;
+    long areas[4 * maxDesktops];
+    unsigned long count = readCardinals(display, root, "_NET_WORKAREA", areas, 4 * maxDesktops);
+    if (desktop < 0 || (unsigned long)desktop >= maxDesktops || 4 * desktop + 4 > (long)count)
+        return monitor;
+    const long* area = areas + 4 * desktop;
+    long left = std::max<long>(monitor.x, area[0]), top = std::max<long>(monitor.y, area[1]);
+    long right = std::min<long>(monitor.x + monitor.width, area[0] + area[2]);
+    long bottom = std::min<long>(monitor.y + monitor.height, area[1] + area[3]);
+    if (right <= left || bottom <= top) return monitor;
+    return {(int)left, (int)top, (int)(right - left), (int)(bottom - top)};
+}
+
+// _NET_FRAME_EXTENTS: left, right, top and bottom.
+void windowFrameSize(int& width, int& height) {
+    width = height = 0;
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable window = glXGetCurrentDrawable();
+    long edges[4] = {0, 0, 0, 0};
+    if (display == nullptr || window == 0 ||
+        readCardinals(display, window, "_NET_FRAME_EXTENTS", edges, 4) != 4)
+        return;
+    width = (int)(edges[0] + edges[1]);
+    height = (int)(edges[2] + edges[3]);
 }

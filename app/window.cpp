@@ -7,6 +7,7 @@
 #include "app/full_screen.h"
 #include "app/settings.h"
 #include "app/platform.h"
+#include "app/scale.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/special_keys.h"
@@ -71,6 +72,7 @@ void startUp(int* argc, char** argv) {
     glutInitWindowPosition(monitor.x, monitor.y);
     glutInitWindowSize(windowWidth, windowHeight);
     glutCreateWindow("Snapwit");
+    displayScale = scaleForDotsPerInch(desktopDotsPerInch());
     turnOffSwapWait();
     requestFullScreenOn(monitor);
     glutKeyboardFunc(onKeyboard);
@@ -108,6 +110,7 @@ void initGraphics() {
 void onDisplay() {
     elapsedMilliseconds = readElapsedMilliseconds();
     settleWindow();
+    fitWindowOnceFramed();
     reportCompositorDelay();
     drawFrame();
     glutSwapBuffers();

@@ -102,7 +102,7 @@ void requestExit() {
     showHelp = 0;
 }
 
-// Between full screen with the pointer hidden and a 600 by 600 window.
+// Between full screen with the pointer hidden and a 600 by 600 window at the desktop's scale.
 void toggleFullScreen() {
     fullScreen = toggled(fullScreen);
     if (fullScreen) {
@@ -110,7 +110,7 @@ void toggleFullScreen() {
         glutSetCursor(GLUT_CURSOR_NONE);
         clearRequest = 1;
     } else {
-        requestWindowSize(windowedSize, windowedSize);
+        requestWindowSide(windowedSize);
         if (settings.cameraMode == 0) glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
     }
 }

@@ -7,7 +7,7 @@ extern int counterLowerB;
 extern int counterUpperB;
 extern int counterN;
 
-constexpr int windowedSize = 600;  // the window's width and height out of full screen
+constexpr int windowedSize = 600;  // the window's side out of full screen, at a scale of 1
 
 void onKeyboard(unsigned char key, int x, int y);
 void handleExtraKeys(unsigned char key);

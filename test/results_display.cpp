@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/scale.h"
 #include "test/reaction_test.h"
 #include "text/text_printer.h"
 
@@ -97,7 +98,8 @@ void ReactionTest::flash(float red, float green, float blue, double now) {
     }
 }
 
-// The count lines, the average with its dotted line, and the last time in green.
+// The count lines, the average with its dotted line, and the last time in green. Text sizes and
+// the offsets of the lines from the top and from each other grow with the desktop's scale.
 void ReactionTest::drawResults() {
     const int W = viewWidth;
     const int H = viewHeight;
@@ -107,15 +109,15 @@ void ReactionTest::drawResults() {
     float average = tries > 0 ? timeSum / tries : 0.0f;
     textPrinter.beginText();
     std::snprintf(line, sizeof line, "# Tries : %3d", tries);
-    textPrinter.drawText(line, column, 40, lineSize);
+    textPrinter.drawText(line, column, (short)scaled(40), lineSize);
     std::snprintf(line, sizeof line, "# Early : %3d", earlyClicks);
-    textPrinter.drawText(line, column, 60, lineSize);
+    textPrinter.drawText(line, column, (short)scaled(60), lineSize);
     std::snprintf(line, sizeof line, "# Misses: %3d", misses);
-    textPrinter.drawText(line, column, 80, lineSize);
+    textPrinter.drawText(line, column, (short)scaled(80), lineSize);
     if (tries > 0) {
         std::snprintf(line, sizeof line, "Average: %3.1f (%3.0f ms)", average,
                       average * millisecondsPerSixtieth);
-        textPrinter.drawText(line, (short)(column - 80), 120, lineSize);
+        textPrinter.drawText(line, (short)(column - scaled(80)), (short)scaled(120), lineSize);
     }
     textPrinter.endText();
     if (tries > 0 && average < timeCap) drawAverageLine(average);
@@ -146,7 +148,8 @@ void ReactionTest::drawHistogram() {
     // The labels lie wholly below the base line, so drawing them before the bars changes no
     // pixel and lets each kind go in one batch.
     textPrinter.beginText();
-    for (int i = 0; i < histogramBins; i++) drawLabel(i, left + i * binStep, H - base + 20);
+    int labelY = H - base + scaled(20);
+    for (int i = 0; i < histogramBins; i++) drawLabel(i, left + i * binStep, labelY);
     textPrinter.endText();
     glBegin(GL_QUADS);
     for (int i = 0; i < histogramBins; i++) {

@@ -1,14 +1,15 @@
 #include "text/help_screen.h"
 
+#include "app/scale.h"
 #include "app/window.h"
 #include "text/text_printer.h"
 
 namespace {
 
 constexpr double topShare = 0.1;  // the title sits a tenth of the height below the top
-constexpr short titleX = 60;
+constexpr int titleX = 60;
 constexpr float titleSize = 30.0f;
-constexpr short lineX = 70;
+constexpr int lineX = 70;
 constexpr float lineSize = 18.0f;
 constexpr int lineStep = 16;
 constexpr int titleGap = (int)(1.4 * lineStep);
@@ -31,18 +32,19 @@ const char* const helpLines[] = {
 
 }  // namespace
 
-// Prints the help page at fixed places below the window's top edge.
+// Prints the help page at fixed places below the window's top edge: its margins and line steps
+// grow with the desktop's scale, as its text does.
 void drawHelpScreen() {
     textPrinter.rememberLast = 0;
     short top = (short)(int)(windowHeight * topShare);
     textPrinter.beginText();
-    textPrinter.drawText("Snapwit", titleX, top, titleSize);
-    int y = top + titleGap;
+    textPrinter.drawText("Snapwit", (short)scaled(titleX), top, titleSize);
+    int y = top + scaled(titleGap);
     int index = 0;
     for (const char* line : helpLines) {
-        if (index == linesBeforeGroupGap) y += groupGap;
-        textPrinter.drawText(line, lineX, (short)y, lineSize);
-        y += lineStep;
+        if (index == linesBeforeGroupGap) y += scaled(groupGap);
+        textPrinter.drawText(line, (short)scaled(lineX), (short)y, lineSize);
+        y += scaled(lineStep);
         index += 1;
     }
     textPrinter.endText();

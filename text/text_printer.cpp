@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/clock.h"
+#include "app/scale.h"
 #include "app/window.h"
 
 namespace {
@@ -71,15 +72,18 @@ void TextPrinter::beginText() {
     glPushMatrix();
 }
 
-// The glyphs of one string, between beginText and endText.
+// The glyphs of one string, between beginText and endText. The size and the slant are those at
+// a scale of 1: the glyphs grow with the desktop's scale, the place is the caller's.
 void TextPrinter::drawText(const char* text, short x, short y, float size) {
     short bottom = (short)(frameHeight - y);
-    float glyphWidth = size * glyphWidthShare;
-    float advance = size * advanceShare;
+    float height = scaled(size);
+    float glyphWidth = height * glyphWidthShare;
+    float advance = height * advanceShare;
+    float glyphSlant = scaled(slant);
     short penX = x;
     glBegin(GL_QUADS);
     for (const char* c = text; *c != '\0'; c++) {
-        drawGlyph((unsigned char)*c, penX, bottom, glyphWidth, size, slant);
+        drawGlyph((unsigned char)*c, penX, bottom, glyphWidth, height, glyphSlant);
         penX = (short)(int)(penX + advance);
     }
     glEnd();
@@ -110,7 +114,7 @@ void TextPrinter::setColor(float red, float green, float blue) {
 
 // Shows a fixed text as the status message; a percent sign in it is printed as it is.
 void TextPrinter::showStatus(const char* text) {
-    printText(text, (short)statusX, (short)statusY, statusTextSize);
+    printText(text, (short)scaled(statusX), (short)scaled(statusY), statusTextSize);
     statusExpiry = elapsedSeconds + statusSeconds;
 }
 
@@ -143,16 +147,17 @@ void TextPrinter::drawStatus() {
     }
 }
 
-// The frame-rate line, 120 pixels left of the right edge; a count of four digits or more moves
-// it left, so that it ends where a three-digit count ends and stays whole inside the window.
+// The frame-rate line, 120 pixels (at a scale of 1) left of the right edge; a count of four
+// digits or more moves it left, so that it ends where a three-digit count ends and stays whole
+// inside the window.
 void TextPrinter::drawFrameRate(int framesPerSecond) {
     char line[statusTextBytes];
     int length = std::snprintf(line, sizeof line, "%3d Frame/Sec", framesPerSecond);
     int extraGlyphs = length > frameRateLineLength ? length - frameRateLineLength : 0;
-    int advance = (int)(statusTextSize * advanceShare);
+    int advance = (int)(scaled(statusTextSize) * advanceShare);
     rememberLast = 0;
-    printText(line, (short)(frameWidth - frameRateRightOffset - extraGlyphs * advance),
-              (short)statusY, statusTextSize);
+    printText(line, (short)(frameWidth - scaled(frameRateRightOffset) - extraGlyphs * advance),
+              (short)scaled(statusY), statusTextSize);
     rememberLast = 1;
 }
 
@@ -169,7 +174,7 @@ void TextPrinter::checkGlError() {
         errorLineExpiry = elapsedSeconds + statusSeconds;
     }
     if (elapsedSeconds < errorLineExpiry)
-        printText(errorLine, (short)(int)(errorLineShare * frameWidth), (short)statusY,
+        printText(errorLine, (short)(int)(errorLineShare * frameWidth), (short)scaled(statusY),
                   statusTextSize);
     rememberLast = 1;
 }

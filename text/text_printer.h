@@ -11,6 +11,7 @@ public:
     TextPrinter() { resetDefaults(); }
     virtual ~TextPrinter() {}
 
+    // size: the glyphs' height at a scale of 1 (app/scale.h), in pixels.
     void printText(const char* text, short x, short y, float size);
     // printText in parts, for columns of labels: the text state is set once for many strings,
     // which draws the same pixels with far fewer draws. Nothing drawn this way is remembered.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -118,6 +119,52 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenKeyE2e,
                          ::testing::Values("bare", "openbox", "bare@two", "openbox@mixed",
                                            "mutter-wayland", "kwin-wayland"),
                          desktopName);
+
+// A screen at the desktop's scale: the resources its session merges, its desktop, the size of the
+// greeting's glyphs, which fill rows from 5 / 4 of it down to a quarter of it below the top, and
+// the f window's side, within the slack where the window has a frame.
+struct ScaledScreen {
+    const char *resources, *desktop;
+    int width, height, textRows, windowSide, slack;
+};
+// Named in test listings by its size, rather than by its bytes.
+void PrintTo(const ScaledScreen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
+const ScaledScreen scaledScreens[] = {
+    {"Xft.dpi: 192\n", "bare", 3840, 2160, 40, 1200, 0},
+    {"", "openbox", 800, 600, 20, 600, 50},
+};
+
+struct ScaledScreenE2e : E2eTest, ::testing::WithParamInterface<ScaledScreen> {
+    std::vector<std::string> xServerCommand() override {
+        return xvfbCommand(GetParam().width, GetParam().height);
+    }
+};
+
+TEST_P(ScaledScreenE2e, TextGrowsWithTheScaleAndTheFWindowFitsTheScreenWithItsFrame) {
+    const ScaledScreen& screen = GetParam();
+    std::string file = scratch + "/resources", log = scratch + "/xrdb.log";
+    std::ofstream(file) << screen.resources;
+    pid_t xrdb = spawn({{"xrdb", "-display", DisplayString(display), "-nocpp", "-merge", file},
+                        environmentWith({}), "", log, ""});
+    int status = -1, w = 0, h = 0, x = 0, y = 0;  // then the window's size and place
+    ASSERT_TRUE(waitForEnd(xrdb, 10.0, status) && status == 0) << readFile(log);
+    useDesktop(screen.desktop);
+    startSnapwit();
+    waitPastFadeIn();
+    const int rows = screen.textRows, side = screen.windowSide;
+    Rect band{0, rows * 3 / 4, 13 * rows, rows / 2}, below{0, rows * 5 / 4, 13 * rows, rows / 2};
+    EXPECT_TRUE(waitFor([&] { return grabQuiet(band).lit() > 4 * rows; }, responseSeconds));
+    EXPECT_EQ(grabQuiet(below).lit(), 0);
+    character('f');
+    auto fits = [&] {
+        return windowSize(w, h, x, y) && std::min(w, h) >= side - screen.slack &&
+               std::max(w, h) <= side && x + w <= screen.width && y + h <= screen.height;
+    };
+    EXPECT_TRUE(waitFor(fits, 5.0)) << "window " << w << "x" << h << "+" << x << "+" << y;
+    quickExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScaledScreenE2e, ::testing::ValuesIn(scaledScreens));
 
 TEST_F(KeysE2e, CShowsAndHidesTheFrameRateLineAtTheTopRight) {
     startSnapwit();

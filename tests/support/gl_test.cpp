@@ -89,6 +89,7 @@ void resetProgram() {
     resetSettings();
     reactionTest.flashColor[0] = reactionTest.flashColor[1] = reactionTest.flashColor[2] = 0.0f;
     reactionTest.flashColorTime = 0.0f;
+    displayScale = 1.0f;  // whatever the test server's desktop says
     textPrinter.resetDefaults();
     textPrinter.statusExpiry = 0.0;
     textPrinter.errorLineExpiry = 0.0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "app/scale.h"  // displayScale, which resetProgram sets back to 1
 #include "tests/support/base_gl_state.h"
 
 constexpr int testWindowWidth = 1000;

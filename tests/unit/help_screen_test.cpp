@@ -110,6 +110,15 @@ TEST_F(HelpScreenTest, LinesSitAt80And102To266BelowTheTopAtX60And70InSizes30And1
     EXPECT_EQ(column480.back().bottom, H - 102);
     EXPECT_EQ(column480.back().length, 18);
     EXPECT_EQ(textPrinter.rememberLast, 1);
+    // At scale 2 the margins, line steps and gaps double; the top stays a tenth.
+    displayScale = 2.0f;
+    clearToBlack();
+    drawHelpScreen();
+    runs = litRuns(140, H);
+    ASSERT_EQ(runs.size(), 12u);
+    for (int i = 0; i < 11; i++) EXPECT_EQ(runs[10 - i].bottom, H - 80 - 2 * (lineDepths[i] - 80));
+    EXPECT_EQ(runs[11].length, 60);  // the title, twice as high
+    EXPECT_EQ(litPixels(capture(0, 0, 120, H)) + litPixels(capture(120, 0, 20, H - 80)), 0);
 }
 
 TEST_F(HelpScreenTest, TopIsATenthOfTheWindowHeightCutToWholePixels) {

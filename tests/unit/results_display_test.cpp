@@ -218,6 +218,13 @@ TEST_P(HistogramTest, CaptionAndBinLabelsAreTheTextsTheyShow) {
                                   labelY, 26, 24));
     EXPECT_NE(bin12, printedAlone("13", (short)barX(12), labelBelowTop, 15.0f, 1, 1, 1, labelX,
                                   labelY, 26, 24));
+    // At scale 2 twice as big, its bottom edge 40 below the base line: the end of the last label.
+    displayScale = 2.0f;
+    beginResultsDrawing();
+    engine.drawHistogram();
+    Region end = capture(barX(29) + 10, labelY - 25, 30, 48);
+    EXPECT_EQ(end, printedAlone("29", (short)barX(29), (short)(labelBelowTop + 20), 15.0f, 1, 1, 1,
+                                barX(29) + 10, labelY - 25, 30, 48));
 }
 
 class HistoryGraphTest : public ResultsDisplayTest {};
@@ -414,7 +421,7 @@ class ResultsTextTest : public ResultsDisplayTest {
 protected:
     // Rectangles around the size-40 time line and the count and average lines.
     Region timeLine() { return capture(L.timeX - 10, H - L.timeY - 10, 400, 60); }
-    Region countLines() { return capture(L.column - 10, H - 85, 260, 70); }
+    Region countLines(int s = 1) { return capture(L.column - 10, H - 85 * s, 260, 70 * s); }
     Region averageLine() { return capture(L.column - 90, H - 125, 340, 30); }
 
     Region timeAlone(const char* text) {
@@ -429,11 +436,11 @@ protected:
     Region countLinesAlone(const char* tries, const char* early, const char* misses) {
         beginResultsDrawing();
         textPrinter.rememberLast = 0;
-        textPrinter.printText(tries, (short)L.column, 40, 20.0f);
-        textPrinter.printText(early, (short)L.column, 60, 20.0f);
-        textPrinter.printText(misses, (short)L.column, 80, 20.0f);
+        textPrinter.printText(tries, (short)L.column, (short)(40 * displayScale), 20.0f);
+        textPrinter.printText(early, (short)L.column, (short)(60 * displayScale), 20.0f);
+        textPrinter.printText(misses, (short)L.column, (short)(80 * displayScale), 20.0f);
         textPrinter.rememberLast = 1;
-        return countLines();
+        return countLines((int)displayScale);
     }
 };
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsTextTest, ::testing::ValuesIn(layouts), sizeName);
@@ -481,6 +488,12 @@ TEST_P(ResultsTextTest, BeforeTheFirstTimeZerosAndNoAverage) {
     EXPECT_EQ(countColor(capture(boxLeft, boxBottom, boxWidth, boxHeight), 255, 255, 0), 0);
     EXPECT_EQ(time, timeAlone("Time: 0.0 (  0 ms)"));
     EXPECT_EQ(counts, countLinesAlone("# Tries :   0", "# Early :   1", "# Misses:   0"));
+    // At scale 2 the count lines sit 80, 120 and 160 below the top.
+    displayScale = 2.0f;
+    beginResultsDrawing();
+    engine.drawResults();
+    Region scaledCounts = countLines(2);
+    EXPECT_EQ(scaledCounts, countLinesAlone("# Tries :   0", "# Early :   1", "# Misses:   0"));
 }
 
 TEST_P(ResultsTextTest, SlowTimeShowsItsTrueValueInTimeAndAverage) {

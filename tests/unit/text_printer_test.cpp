@@ -131,6 +131,17 @@ TEST_F(TextPrinterTest, StatusMessageSitsTenFromTheLeftWithItsBottomEdge25BelowT
     EXPECT_EQ(textPrinter.lastX, 10);
     EXPECT_EQ(textPrinter.lastY, 25);
     EXPECT_STREQ(textPrinter.lastText, "XY");
+    // At scale 2 glyphs 20 by 40 slanted 6, 18 apart, twice as far from the corners as above.
+    displayScale = 2.0f;
+    clearToBlack();
+    textPrinter.showStatus("XY");
+    EXPECT_EQ(litPixels(capture(0, 0, W, H)), 38 * 40);
+    EXPECT_EQ(litPixels(capture(20, H - 50, 38, 1)) + litPixels(capture(26, H - 11, 38, 1)), 76);
+    textPrinter.drawFrameRate(100);
+    EXPECT_EQ(rowSpan(H - 51).count, 0);
+    EXPECT_EQ(rowSpan(H - 50).last, W - 240 + 12 * 18 + 19);
+    EXPECT_EQ(rowSpan(H - 50).count, 38 + 12 * 18 + 20);
+    EXPECT_EQ(textPrinter.lastY, 50);
 }
 
 TEST_F(TextPrinterTest, GlyphsTakeThePrinterColourAndItsAlphaWithFaintOnesDiscarded) {
