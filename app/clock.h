@@ -17,6 +17,7 @@ constexpr float stallLimitSeconds = 0.1f;
 constexpr float stallFrameSeconds = 0.05f;
 
 long long readElapsedMilliseconds();
+long long millisecondsPast(double moment, double now);
 long long countOnFrom(int glutMilliseconds);
 void advanceClock();
 double randomValue(double scale);

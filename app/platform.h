@@ -2,6 +2,8 @@
 // platform_windows.cpp (WGL and Win32). Both work on the window whose OpenGL context is current.
 #pragma once
 
+#include <cstdio>
+
 #include "app/monitors.h"
 
 // Asks the driver for swap interval 0, so that buffer swaps do not wait for the display's retrace.
@@ -44,3 +46,8 @@ bool windowIsViewable();
 // which shows it a refresh or two late: a compositing manager that keeps it redirected, or an X
 // server that is a Wayland compositor's client.
 bool compositorDelaysPicture();
+
+// Opens a file for reading only if it is a regular file, without waiting on anything else: a
+// named pipe or a device would block the program for good, and reading it would be of no use.
+// Null for anything else, and for a file that cannot be opened.
+std::FILE* openRegularFile(const char* fileName);

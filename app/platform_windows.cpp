@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <sys/stat.h>
+
 #include <cwchar>
 
 #include "app/swap_interval.h"
@@ -109,4 +111,15 @@ bool windowIsViewable() {
 // the program cannot see.
 bool compositorDelaysPicture() {
     return false;
+}
+
+// A file name on Windows does not wait on a pipe or a device; a folder, though, is no font.
+std::FILE* openRegularFile(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    struct _stat status;
+    if (file && (_fstat(_fileno(file), &status) != 0 || !(status.st_mode & _S_IFREG))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
 }

@@ -1,4 +1,4 @@
-// The program's only GLX and X11 calls.
+// The program's only GLX and X11 calls, and the POSIX ones the standard library lacks.
 #include "app/platform.h"
 
 #include <GL/glx.h>
@@ -6,6 +6,10 @@
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -301,4 +305,17 @@ bool compositorDelaysPicture() {
     std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", DefaultScreen(display));
     if (XGetSelectionOwner(display, XInternAtom(display, selection, False)) == None) return false;
     return isRedirected(display, topLevelOf(display, window));
+}
+
+// Opens without waiting, so that a pipe with no writer cannot block, then asks the open file
+// itself what it is, so that nothing can swap the name for another kind of file in between.
+// Waiting matters to no read of a regular file.
+std::FILE* openRegularFile(const char* fileName) {
+    int descriptor = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status;
+    std::FILE* file = nullptr;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) file = fdopen(descriptor, "rb");
+    if (!file) close(descriptor);
+    return file;
 }

@@ -8,6 +8,8 @@
 #include "input/steps.h"
 #include "text/text_printer.h"
 
+int menuInUse = 0;
+
 namespace {
 
 enum MenuEntry {
@@ -46,6 +48,12 @@ void createMenu() {
     int value = 0;
     for (const char* label : menuLabels) glutAddMenuEntry(label, value++);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+    glutMenuStatusFunc(onMenuStatus);
+}
+
+// Notes whether the menu is open, so that keys meant to close it do nothing to the program.
+void onMenuStatus(int status, int, int) {
+    menuInUse = status == GLUT_MENU_IN_USE ? 1 : 0;
 }
 
 // Carries out a menu entry; the menu's messages show from the next frame.

@@ -38,6 +38,18 @@ TEST_F(MenuE2e, RightPressOpensTheMenuAtThePointerAndHelpAndFpsEntriesShowTheirT
     quickExit();
 }
 
+// A key typed while the menu is open is meant for it: c shows no frame-rate line, though it
+// came before the pick that shows the help screen. Under Openbox the key reaches the program.
+TEST_F(MenuE2e, KeyTypedWhileTheMenuIsOpenDoesNothing) {
+    useDesktop("openbox");
+    startSnapwit();
+    waitPastFadeIn(0.2);
+    pickMenuEntry(entryHelp, openAtX, openAtY, nullptr, 'c');
+    EXPECT_TRUE(waitFor([&] { return grabQuiet(layout::helpText).lit() > 500; }, responseSeconds));
+    EXPECT_EQ(grab(layout::frameRateLine).lit(), 0);
+    quickExit();
+}
+
 TEST_F(MenuE2e, ExitEntryFadesOutAndEndsWithStatusZero) {
     startSnapwit();
     waitPastFadeIn();
