@@ -15,6 +15,7 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "input/mouse.h"
 #include "test/reaction_test.h"
 #include "tests/support/commands.h"
 #include "tests/support/gl_test.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-// One key pressed from the state after a reset: what it shows, how, and what it changes.
+// One key pressed from the state after a reset: what it shows, how, and what it changes; pressed
+// once more with the menu open, nothing.
 struct KeyRow {
     unsigned char key;
     Shown how;
@@ -224,6 +226,14 @@ TEST_F(KeyCommandTest, EveryCommandKeyChangesItsSettingAndShowsItsExactText) {
         expectShown(row.how, row.text);
         EXPECT_EQ(clearRequest, row.clearAfter);
         row.check();
+        // Again while the menu is open, meant for it: Escape, r or e would lose the session.
+        menuInUse = 1;
+        clearRequest = 1;
+        KeyState before;
+        press(row.key);
+        expectUnchanged(before);
+        EXPECT_EQ(clearRequest, 1);
+        menuInUse = 0;
     }
 }
 

@@ -46,7 +46,7 @@ void recordLadder(int count) {
 }
 
 // Draws only the feedback flash over black and reads the centre of the window.
-Rgba glowCentreAt(float now) {
+Rgba glowCentreAt(double now) {
     beginResultsDrawing();
     engine.flash(-1.0f, 0.0f, 0.0f, now);
     return pixelAt(testWindowWidth / 2, testWindowHeight / 2);
@@ -103,7 +103,7 @@ TEST_F(WaitTest, MissOnlyAfterMoreThanThreeSecondsAndWithoutFeedbackFlash) {
     EXPECT_EQ(engine.flashStart, 5.25f);
 
     lcg::srand(shortestWaitSeed);
-    float now = justAfter(8.25f);
+    double now = 8.251;
     engine.update(now);
     EXPECT_EQ(engine.misses, 1);
     EXPECT_EQ(engine.flashStart, 0.0f);
@@ -320,13 +320,9 @@ TEST_F(ClickTest, QuickClickDuringTheWhiteFlashTurnsItGreenForATenthFromTheClick
 TEST_F(ClickTest, FeedbackFlashShowsUpToAndIncludingATenthOfASecond) {
     engine.flash(1.0f, 1.0f, 1.0f, 5.0f);
     EXPECT_GT(glowCentreAt(5.0f).g, 240);
-    EXPECT_GT(glowCentreAt(5.1f).g, 240);  // the float nearest 5.1 lies just below it
-    EXPECT_TRUE(isBlack(glowCentreAt(justAfter(5.1f))));
-    EXPECT_TRUE(isBlack(glowCentreAt(5.1f + 1.0f / 60.0f)));
-    // The end is summed in double: 3 ms + 0.1 lies just below the float nearest 0.103.
-    engine.flash(1.0f, 1.0f, 1.0f, 0.003f);
-    EXPECT_GT(glowCentreAt(std::nextafter(0.103f, 0.0f)).g, 240);
-    EXPECT_TRUE(isBlack(glowCentreAt(0.103f)));
+    EXPECT_GT(glowCentreAt(5.1).g, 240);
+    EXPECT_TRUE(isBlack(glowCentreAt(5.101)));
+    EXPECT_TRUE(isBlack(glowCentreAt(5.1 + 1.0 / 60.0)));
     // Starting a flash draws nothing by itself.
     clearToBlack();
     engine.flash(0.0f, 1.0f, 0.0f, 5.0f);
@@ -517,19 +513,28 @@ TEST_F(EraseTest, EraseTwiceAfterScrollingThenRecordAgain) {
     EXPECT_NEAR(engine.timeSum, ladderSum(29) + 9.25f, sumTolerance);
 }
 
-TEST_F(EraseTest, EraseThatEmptiesTheShownHistoryAfterAScrollResetsTheRound) {
-    recordLadder(historyLength);
-    recordTime(20.25f);
+TEST_F(EraseTest, ErasingEveryShownTimeAfterAScrollResetsOnlyOnceNoTryIsLeft) {
+    recordLadder(historyLength + 1);
     engine.click(3.0f);  // early
-    for (int i = 0; i < 29; i++) engine.eraseLastTime(5.0f);
-    EXPECT_EQ(engine.tries, 2);
+    engine.click(3.5f);
+    for (int i = 0; i < historyLength; i++) engine.eraseLastTime(5.0f);
+    EXPECT_EQ(engine.tries, 1);
     EXPECT_EQ(engine.scrollCount, 1);
-    EXPECT_NEAR(engine.lastTime, ladderTime(1), timeTolerance);
-    EXPECT_NEAR(engine.history[0], ladderTime(1), timeTolerance);
-    EXPECT_NEAR(engine.timeSum, ladderSum(2), sumTolerance);
-    EXPECT_EQ(histogramTotal(), 2);
-    EXPECT_EQ(engine.earlyClicks, 1);
-
+    EXPECT_EQ(engine.lastTime, 0.0f);  // none shown
+    EXPECT_NEAR(engine.timeSum, ladderTime(0), sumTolerance);
+    EXPECT_EQ(histogramTotal(), 1);
+    EXPECT_EQ(engine.earlyClicks, 2);
+    recordTime(9.25f);  // fills the emptied history from its start
+    EXPECT_NEAR(engine.history[0], 9.25f, timeTolerance);
+    engine.eraseLastTime(6.0f);
+    EXPECT_EQ(engine.tries, 1);
     engine.eraseLastTime(6.0f);
     expectFreshRound(6.0f);
+
+    // Two scrolled out: erasing one, not kept, takes an average one off the sum.
+    recordLadder(historyLength + 2);
+    for (int i = 0; i <= historyLength; i++) engine.eraseLastTime(7.0f);
+    EXPECT_EQ(engine.tries, 1);
+    EXPECT_EQ(engine.scrollCount, 1);
+    EXPECT_NEAR(engine.timeSum, ladderSum(2) / 2, sumTolerance);
 }

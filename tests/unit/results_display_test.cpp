@@ -1,5 +1,5 @@
-// The reaction test's drawing, read back as pixels in a 1000 by 800 window and in a 1366 by 768
-// one, where the graph's steps are fractional: counts, average and time lines, histogram, history
+// The reaction test's drawing, read back as pixels in a 1000 by 800 window, a 1366 by 768 one,
+// where the graph's steps are fractional, and a 1920 by 1080 one: counts, average and time lines, histogram, history
 // graph, dotted average line and feedback flash.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -44,6 +44,8 @@ const Layout layouts[] = {
     // Fractional steps of 34.15 and 19.2 pixels; 409.8, 136.6, 76.8 and 170.75 cut to whole pixels.
     {1366, 768, 1024, 409, 288, 68, 675, 136, 36, 18, 76, 67, 170, 384, 34.15f, 19.2f, 102.45f,
      1133.78f},
+    {1920, 1080, 1440, 576, 405, 96, 950, 192, 51, 25, 108, 96, 240, 540, 48.0f, 27.0f, 144.0f,
+     1593.6f},
 };
 
 std::string sizeName(const ::testing::TestParamInfo<Layout>& info) {
@@ -198,6 +200,29 @@ TEST_P(HistogramTest, EachCountAddsABarWidthOfHeightAndSlowTimesGrowNoBar) {
     // From bin 2 on, clear of the yellow caption above bins 0 and 1.
     Region fromBin2 = capture(barX(2), L.baseLine, barX(histogramBins) - barX(2), 200);
     EXPECT_EQ(countColor(fromBin2, 255, 255, 0), 5 * L.barWidth * L.barWidth);
+}
+
+// While the tallest bar and its shadow end below the "Time:" line each count adds a bar's width;
+// past it every bar shrinks by one factor, and the tallest, with 40 counts, ends at the line.
+TEST_P(HistogramTest, BarsShrinkTogetherOnceTheTallestWouldPassTheTimeLine) {
+    const int room = H - L.timeY - L.baseLine - shadowRise;
+    auto yellowRows = [&](int bin) {
+        return countColor(capture(barX(bin) + 1, L.baseLine, 1, H - L.baseLine), 255, 255, 0);
+    };
+    engine.histogram[3] = room / L.barWidth;
+    engine.drawHistogram();
+    EXPECT_EQ(yellowRows(3), room / L.barWidth * L.barWidth);
+    beginResultsDrawing();
+    engine.histogram[3] = 40;
+    engine.histogram[4] = 20;
+    engine.histogram[5] = 1;
+    engine.drawHistogram();
+    EXPECT_EQ(yellowRows(3), room);
+    EXPECT_EQ(yellowRows(4), room / 2);
+    EXPECT_EQ(yellowRows(5), room / 40);
+    Region aboveShadow = capture(barX(3), L.baseLine + room + shadowRise, L.binStep, 100);
+    EXPECT_EQ(litPixels(aboveShadow), 0);
+    EXPECT_TRUE(isColor(pixelAt(barX(3) + L.barWidth + 1, L.baseLine + room + 1), 128, 128, 0));
 }
 
 TEST_P(HistogramTest, CaptionAndBinLabelsAreTheTextsTheyShow) {
