@@ -38,8 +38,8 @@ TEST_F(MenuE2e, RightPressOpensTheMenuAtThePointerAndHelpAndFpsEntriesShowTheirT
     quickExit();
 }
 
-// A key typed while the menu is open is meant for it: c shows no frame-rate line, though it
-// came before the pick that shows the help screen. Under Openbox the key reaches the program.
+// Under Openbox a key typed while the menu is open reaches the program, which leaves it to the
+// menu: c, though it came before the pick of Help, shows no frame-rate line.
 TEST_F(MenuE2e, KeyTypedWhileTheMenuIsOpenDoesNothing) {
     useDesktop("openbox");
     startSnapwit();

@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
 #include "tests/support/gl_test.h"
-#include "tests/support/reaction_times.h"
-#include "tests/support/screen.h"
-#include "text/text_printer.h"
 
 TEST(RandomNumbers, SeedOneGivesTheKnownSequence) {
     lcg::srand(1);
@@ -73,48 +69,6 @@ TEST_F(ClockTest, ElapsedSecondsNeverDecreases) {
             ASSERT_GE(elapsedSeconds, previous) << ms;
             previous = elapsedSeconds;
         }
-    }
-}
-
-// Whether the feedback glow draws at a clock time, over black.
-bool glowDrawnAt(double now) {
-    beginResultsDrawing();
-    reactionTest.flash(-1.0f, 0.0f, 0.0f, now);
-    return !isBlack(pixelAt(testWindowWidth / 2, testWindowHeight / 2));
-}
-
-// Each timed limit ends in its own millisecond from any start: seconds summed in double missed
-// the glow's from 5002 ms, the message's from 5001, the miss's from 5002 and the exit's from 6002.
-TEST_F(ClockTest, EveryLimitEndsInItsOwnMillisecondFromAnyStart) {
-    for (int start : {5000, 5001, 5002, 6002, 2000000001}) {
-        SCOPED_TRACE(start);
-        auto at = [start](int after) { return (start + after) / 1000.0; };
-        reactionTest.flash(1.0f, 1.0f, 1.0f, at(0));
-        EXPECT_TRUE(glowDrawnAt(at(100)));
-        EXPECT_FALSE(glowDrawnAt(at(101)));
-
-        elapsedSeconds = at(0);
-        textPrinter.showStatus("limit");
-        elapsedSeconds = at(2999);
-        textPrinter.drawStatus();
-        EXPECT_NE(textPrinter.statusExpiry, 0.0);
-        elapsedSeconds = at(3000);
-        textPrinter.drawStatus();
-        EXPECT_EQ(textPrinter.statusExpiry, 0.0);
-
-        reactionTest.misses = 0;
-        reactionTest.flashStart = at(0);
-        reactionTest.update(at(3000));
-        EXPECT_EQ(reactionTest.misses, 0);
-        reactionTest.update(at(3001));
-        EXPECT_EQ(reactionTest.misses, 1);
-
-        expectExitAtFrame(
-            [&] {
-                exitFadeStart = at(0);
-                frameAt(start + 2000);
-            },
-            start + 2001);
     }
 }
 

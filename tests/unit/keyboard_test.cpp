@@ -226,14 +226,11 @@ TEST_F(KeyCommandTest, EveryCommandKeyChangesItsSettingAndShowsItsExactText) {
         expectShown(row.how, row.text);
         EXPECT_EQ(clearRequest, row.clearAfter);
         row.check();
-        // Again while the menu is open, meant for it: Escape, r or e would lose the session.
-        menuInUse = 1;
-        clearRequest = 1;
+        menuInUse = clearRequest = 1;  // again, meant for the open menu: Escape would end it all
         KeyState before;
         press(row.key);
         expectUnchanged(before);
         EXPECT_EQ(clearRequest, 1);
-        menuInUse = 0;
     }
 }
 
@@ -424,17 +421,18 @@ TEST_F(KeyCycleTest, QuickExitNeverLandsOnZero) {
 // Exit requests end the process, so each runs in a child.
 class ExitKeyDeathTest : public ProgramTest {};
 
+// From 6002 ms: 8.002 - 6.002 in seconds is just over 2, which would end it a frame early.
 TEST_F(ExitKeyDeathTest, OnePressFadesOutAndExitsAfterTwoSeconds) {
     for (unsigned char key : {(unsigned char)27, (unsigned char)'q', (unsigned char)'Q'}) {
         SCOPED_TRACE((int)key);
         expectExitAtFrame(
             [key] {
-                frameAt(3000);
+                frameAt(6002);
                 press(key);
-                frameAt(4000);
-                frameAt(5000);
+                frameAt(7000);
+                frameAt(8002);
             },
-            5001);
+            8003);
     }
 }
 

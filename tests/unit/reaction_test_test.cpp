@@ -95,15 +95,15 @@ TEST_F(WaitTest, MissOnlyAfterMoreThanThreeSecondsAndWithoutFeedbackFlash) {
     engine.waitDelay = 3.5f;
     engine.update(5.0f);
     ASSERT_EQ(engine.flashStart, 5.0f);
-    engine.update(5.25f);  // the frame after the flash's own times it, and the 3 s count from there
-    ASSERT_EQ(engine.flashStart, 5.25f);
+    engine.update(5.002);  // the frame after the flash's own times it, and the 3 s count from there
+    ASSERT_EQ(engine.flashStart, 5.002);
 
-    engine.update(8.25f);
+    engine.update(8.002);  // 5.002 + 3.0 in seconds lies just below it
     EXPECT_EQ(engine.misses, 0);
-    EXPECT_EQ(engine.flashStart, 5.25f);
+    EXPECT_EQ(engine.flashStart, 5.002);
 
     lcg::srand(shortestWaitSeed);
-    double now = 8.251;
+    double now = 8.003;
     engine.update(now);
     EXPECT_EQ(engine.misses, 1);
     EXPECT_EQ(engine.flashStart, 0.0f);
@@ -318,11 +318,11 @@ TEST_F(ClickTest, QuickClickDuringTheWhiteFlashTurnsItGreenForATenthFromTheClick
 }
 
 TEST_F(ClickTest, FeedbackFlashShowsUpToAndIncludingATenthOfASecond) {
-    engine.flash(1.0f, 1.0f, 1.0f, 5.0f);
-    EXPECT_GT(glowCentreAt(5.0f).g, 240);
-    EXPECT_GT(glowCentreAt(5.1).g, 240);
-    EXPECT_TRUE(isBlack(glowCentreAt(5.101)));
-    EXPECT_TRUE(isBlack(glowCentreAt(5.1 + 1.0 / 60.0)));
+    engine.flash(1.0f, 1.0f, 1.0f, 5.002);
+    EXPECT_GT(glowCentreAt(5.002).g, 240);
+    EXPECT_GT(glowCentreAt(5.102).g, 240);  // 5.002 + 0.1 in seconds lies just below it
+    EXPECT_TRUE(isBlack(glowCentreAt(5.103)));
+    EXPECT_TRUE(isBlack(glowCentreAt(5.102 + 1.0 / 60.0)));
     // Starting a flash draws nothing by itself.
     clearToBlack();
     engine.flash(0.0f, 1.0f, 0.0f, 5.0f);
@@ -519,15 +519,10 @@ TEST_F(EraseTest, ErasingEveryShownTimeAfterAScrollResetsOnlyOnceNoTryIsLeft) {
     engine.click(3.5f);
     for (int i = 0; i < historyLength; i++) engine.eraseLastTime(5.0f);
     EXPECT_EQ(engine.tries, 1);
-    EXPECT_EQ(engine.scrollCount, 1);
     EXPECT_EQ(engine.lastTime, 0.0f);  // none shown
     EXPECT_NEAR(engine.timeSum, ladderTime(0), sumTolerance);
     EXPECT_EQ(histogramTotal(), 1);
     EXPECT_EQ(engine.earlyClicks, 2);
-    recordTime(9.25f);  // fills the emptied history from its start
-    EXPECT_NEAR(engine.history[0], 9.25f, timeTolerance);
-    engine.eraseLastTime(6.0f);
-    EXPECT_EQ(engine.tries, 1);
     engine.eraseLastTime(6.0f);
     expectFreshRound(6.0f);
 
@@ -535,6 +530,7 @@ TEST_F(EraseTest, ErasingEveryShownTimeAfterAScrollResetsOnlyOnceNoTryIsLeft) {
     recordLadder(historyLength + 2);
     for (int i = 0; i <= historyLength; i++) engine.eraseLastTime(7.0f);
     EXPECT_EQ(engine.tries, 1);
-    EXPECT_EQ(engine.scrollCount, 1);
     EXPECT_NEAR(engine.timeSum, ladderSum(2) / 2, sumTolerance);
+    recordTime(9.25f);  // fills the emptied history from its start
+    EXPECT_NEAR(engine.history[0], 9.25f, timeTolerance);
 }

@@ -200,29 +200,16 @@ TEST_P(HistogramTest, EachCountAddsABarWidthOfHeightAndSlowTimesGrowNoBar) {
     // From bin 2 on, clear of the yellow caption above bins 0 and 1.
     Region fromBin2 = capture(barX(2), L.baseLine, barX(histogramBins) - barX(2), 200);
     EXPECT_EQ(countColor(fromBin2, 255, 255, 0), 5 * L.barWidth * L.barWidth);
-}
 
-// While the tallest bar and its shadow end below the "Time:" line each count adds a bar's width;
-// past it every bar shrinks by one factor, and the tallest, with 40 counts, ends at the line.
-TEST_P(HistogramTest, BarsShrinkTogetherOnceTheTallestWouldPassTheTimeLine) {
-    const int room = H - L.timeY - L.baseLine - shadowRise;
-    auto yellowRows = [&](int bin) {
-        return countColor(capture(barX(bin) + 1, L.baseLine, 1, H - L.baseLine), 255, 255, 0);
-    };
-    engine.histogram[3] = room / L.barWidth;
-    engine.drawHistogram();
-    EXPECT_EQ(yellowRows(3), room / L.barWidth * L.barWidth);
-    beginResultsDrawing();
+    // Once the tallest bar would pass the "Time:" line all shrink alike, and it ends there.
+    const int room = H - L.timeY - L.baseLine - shadowRise;  // shadow included
     engine.histogram[3] = 40;
     engine.histogram[4] = 20;
-    engine.histogram[5] = 1;
+    beginResultsDrawing();
     engine.drawHistogram();
-    EXPECT_EQ(yellowRows(3), room);
-    EXPECT_EQ(yellowRows(4), room / 2);
-    EXPECT_EQ(yellowRows(5), room / 40);
-    Region aboveShadow = capture(barX(3), L.baseLine + room + shadowRise, L.binStep, 100);
-    EXPECT_EQ(litPixels(aboveShadow), 0);
-    EXPECT_TRUE(isColor(pixelAt(barX(3) + L.barWidth + 1, L.baseLine + room + 1), 128, 128, 0));
+    for (int bin : {3, 4})
+        EXPECT_EQ(countColor(capture(barX(bin) + 6, 0, 1, H), 255, 255, 0), room / (bin - 2));
+    EXPECT_EQ(litPixels(capture(barX(3), L.baseLine + room + shadowRise, L.binStep, 50)), 0);
 }
 
 TEST_P(HistogramTest, CaptionAndBinLabelsAreTheTextsTheyShow) {

@@ -97,7 +97,6 @@ TEST_F(SpecialKeyTest, EveryCommandKeyChangesItsSettingAndDrawsItsExactTextAtOnc
         std::string before = settingsBytes();
         press(row.key);
         EXPECT_TRUE(settingsBytes() == before);
-        menuInUse = 0;
     }
 }
 
