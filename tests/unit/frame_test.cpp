@@ -42,8 +42,7 @@ namespace {
 constexpr int emptyX = 500;
 constexpr int emptyY = 200;
 
-// Histogram bin 5 with 40 entries: a yellow bar over x 230..243 and y 80..498 of the window,
-// where it ends with its shadow below the "Time:" line.
+// Histogram bin 5 with 40 entries, shrunk below the Time line: a yellow bar, x 230..243, y 80..498.
 constexpr int tallBin = 5;
 constexpr int tallBinCount = 40;
 constexpr int barColumn = 236;

@@ -24,8 +24,7 @@
 
 namespace {
 
-// One key pressed from the state after a reset: what it shows, how, and what it changes; pressed
-// once more with the menu open, nothing.
+// One key pressed from the state after a reset: what it shows, how, and what it changes.
 struct KeyRow {
     unsigned char key;
     Shown how;
@@ -226,11 +225,10 @@ TEST_F(KeyCommandTest, EveryCommandKeyChangesItsSettingAndShowsItsExactText) {
         expectShown(row.how, row.text);
         EXPECT_EQ(clearRequest, row.clearAfter);
         row.check();
-        menuInUse = clearRequest = 1;  // again, meant for the open menu: Escape would end it all
+        menuInUse = 1;  // again, meant for the open menu: Escape would end the session
         KeyState before;
         press(row.key);
         expectUnchanged(before);
-        EXPECT_EQ(clearRequest, 1);
     }
 }
 

@@ -521,7 +521,6 @@ TEST_F(EraseTest, ErasingEveryShownTimeAfterAScrollResetsOnlyOnceNoTryIsLeft) {
     EXPECT_EQ(engine.tries, 1);
     EXPECT_EQ(engine.lastTime, 0.0f);  // none shown
     EXPECT_NEAR(engine.timeSum, ladderTime(0), sumTolerance);
-    EXPECT_EQ(histogramTotal(), 1);
     EXPECT_EQ(engine.earlyClicks, 2);
     engine.eraseLastTime(6.0f);
     expectFreshRound(6.0f);

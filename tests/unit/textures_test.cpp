@@ -198,7 +198,6 @@ TEST_F(TextureTest, BytesAfterThePixelDataAreIgnored) {
     EXPECT_EQ(texelsOtherThan(image, 0, 0, 0, 0), 0);
 }
 
-// A pipe with no writer would block the start for good, and a device read as endless bytes.
 TEST_F(TextureTest, MissingFileFolderPipeOrDeviceGivesNameZeroAndCreatesNoTexture) {
     GLuint kept = textureNames[1];
     glBindTexture(GL_TEXTURE_2D, kept);
