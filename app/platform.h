@@ -1,5 +1,6 @@
-// The few things GLUT does not cover, one file per system: platform_x11.cpp (GLX and X11) and
-// platform_windows.cpp (WGL and Win32). Both work on the window whose OpenGL context is current.
+// The few things GLUT and the standard library do not cover, one file per system:
+// platform_x11.cpp (GLX, X11 and POSIX) and platform_windows.cpp (WGL and Win32). Both work on the
+// window whose OpenGL context is current.
 #pragma once
 
 #include <cstdio>
