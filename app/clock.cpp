@@ -2,6 +2,8 @@
 
 #include <GL/glut.h>
 
+#include <cmath>
+
 long long elapsedMilliseconds = 0;
 int lastGlutMilliseconds = 0;
 double elapsedSeconds = 0.0;
@@ -45,12 +47,21 @@ bool stampWithin(unsigned stamp, unsigned before, unsigned after) {
            (int)(after - stamp) >= -stampAgreementMilliseconds;
 }
 
+// How many whole milliseconds now lies past a moment, a clock time plus a limit in seconds such as
+// flashStart + missSeconds: negative before it, 0 in its very millisecond. Every timed limit
+// compares this way, since the sum in seconds does not round as the whole milliseconds do and
+// would put some limits a millisecond off; it stays far within half a millisecond of them.
+long long millisecondsPast(double moment, double now) {
+    return std::llround(now * 1000.0) - std::llround(moment * 1000.0);
+}
+
 // Turns the latest millisecond reading into this frame's clock and frame length.
 void advanceClock() {
     if (randomValue(1.0) < reseedChance) lcg::srand((unsigned)elapsedMilliseconds);
     elapsedSeconds = elapsedMilliseconds / 1000.0;
     frameSeconds = (float)(elapsedSeconds - previousFrameSeconds);
-    if (frameSeconds > stallLimitSeconds) frameSeconds = stallFrameSeconds;
+    if (millisecondsPast(previousFrameSeconds + stallLimitSeconds, elapsedSeconds) > 0)
+        frameSeconds = stallFrameSeconds;
     previousFrameSeconds = elapsedSeconds;
 }
 

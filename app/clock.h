@@ -21,6 +21,7 @@ constexpr float stallFrameSeconds = 0.05f;
 constexpr int stampAgreementMilliseconds = 5;
 
 long long readElapsedMilliseconds();
+long long millisecondsPast(double moment, double now);
 long long countOnFrom(int glutMilliseconds);
 long long clockMillisecondsAt(int glutMilliseconds);
 int glutMillisecondsOfStamp(unsigned stamp, unsigned stampAtGlutZero);

@@ -55,7 +55,7 @@ void darkenTrails() {
 
 // The title "Snapwit" slides from the top-left corner to the bottom-right one in the first seconds.
 void drawIntroTitle() {
-    if (elapsedSeconds >= introTitleSeconds) return;
+    if (millisecondsPast(introTitleSeconds, elapsedSeconds) >= 0) return;
     double travelled = elapsedSeconds / introTitlePathSeconds;
     textPrinter.rememberLast = 0;
     textPrinter.printText("Snapwit", (short)(int)(travelled * windowWidth),
@@ -65,12 +65,12 @@ void drawIntroTitle() {
 
 // Fades in from black at start-up; fades out after an exit request and then ends the program.
 void drawFades() {
-    if (elapsedSeconds < fadeInSeconds) {
+    if (millisecondsPast(fadeInSeconds, elapsedSeconds) < 0) {
         drawFadeQuad((float)(1.0 - elapsedSeconds / fadeInSeconds));
     } else if (exitFadeStart != 0.0) {
         double sinceRequest = elapsedSeconds - exitFadeStart;
         drawFadeQuad((float)(sinceRequest / fadeOutSeconds));
-        if (sinceRequest > fadeOutSeconds) {
+        if (millisecondsPast(exitFadeStart + fadeOutSeconds, elapsedSeconds) > 0) {
             deleteTextures();
             std::exit(0);
         }

@@ -1,6 +1,9 @@
-// The few things GLUT does not cover, one file per system: platform_x11.cpp (GLX and X11) and
-// platform_windows.cpp (WGL and Win32). Both work on the window whose OpenGL context is current.
+// The few things GLUT and the standard library do not cover, one file per system:
+// platform_x11.cpp (GLX, X11 and POSIX) and platform_windows.cpp (WGL and Win32). Both work on the
+// window whose OpenGL context is current.
 #pragma once
+
+#include <cstdio>
 
 #include "app/monitors.h"
 
@@ -73,3 +76,8 @@ ScreenArea workAreaAt(int x, int y);
 // What the window manager's frame, its borders and title bar, adds to the window's width and
 // height; 0 where it has none or does not say (X11 window managers say nothing in full screen).
 void windowFrameSize(int& width, int& height);
+
+// Opens a file for reading only if it is a regular file, without waiting on anything else: a
+// named pipe or a device would block the program for good, and reading it would be of no use.
+// Null for anything else, and for a file that cannot be opened.
+std::FILE* openRegularFile(const char* fileName);

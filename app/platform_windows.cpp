@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <sys/stat.h>
+
 #include <cwchar>
 
 #include "app/swap_interval.h"
@@ -173,4 +175,15 @@ void windowFrameSize(int& width, int& height) {
     if (!AdjustWindowRectEx(&r, (DWORD)style, FALSE, (DWORD)extended)) return;
     width = (int)(r.right - r.left);
     height = (int)(r.bottom - r.top);
+}
+
+// A file name on Windows does not wait on a pipe or a device; a folder, though, is no font.
+std::FILE* openRegularFile(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    struct _stat status;
+    if (file && (_fstat(_fileno(file), &status) != 0 || !(status.st_mode & _S_IFREG))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
 }

@@ -1,7 +1,10 @@
-// The program's only GLX and X11 calls.
+// The program's only GLX and X11 calls, and the POSIX ones the standard library lacks.
 #include "app/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -525,4 +528,17 @@ void windowFrameSize(int& width, int& height) {
         return;
     width = (int)(edges[0] + edges[1]);
     height = (int)(edges[2] + edges[3]);
+}
+
+// Opens without waiting, so that a pipe with no writer cannot block, then asks the open file
+// itself what it is, so that nothing can swap the name for another kind of file in between.
+// Waiting matters to no read of a regular file.
+std::FILE* openRegularFile(const char* fileName) {
+    int descriptor = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status;
+    std::FILE* file = nullptr;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) file = fdopen(descriptor, "rb");
+    if (!file) close(descriptor);
+    return file;
 }

@@ -163,7 +163,9 @@ void handleMainKeys(unsigned char key) {
 }  // namespace
 
 // Every key first withdraws a clear that an earlier key asked for and no frame has done yet.
+// While the menu is open a key is meant for it (Escape to close it), and does nothing here.
 void onKeyboard(unsigned char key, int, int) {
+    if (menuInUse != 0) return;
     clearRequest = 0;
     handleMainKeys(key);
     handleExtraKeys(key);

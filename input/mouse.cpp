@@ -9,6 +9,8 @@
 #include "input/steps.h"
 #include "text/text_printer.h"
 
+int menuInUse = 0;
+
 namespace {
 
 enum MenuEntry {
@@ -42,18 +44,20 @@ void onMouseButton(int button, int state, int, int) {
     notePress(takePressStamp(&stamp) ? clockMillisecondsAt(stamp) : pressTimeUnknown);
 }
 
-// The menu takes the presses made while it is open, so their stamps will have no press to go to.
-void onMenuStatus(int, int, int) {
-    dropPressStamps();
-}
-
 // Builds the nine-entry menu on the right button.
 void createMenu() {
-    glutMenuStatusFunc(onMenuStatus);
     glutCreateMenu(onMenu);
     int value = 0;
     for (const char* label : menuLabels) glutAddMenuEntry(label, value++);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+    glutMenuStatusFunc(onMenuStatus);
+}
+
+// Notes whether the menu is open, so that keys meant to close it do nothing to the program. The
+// menu takes the presses made while it is open, so their stamps will have no press to go to.
+void onMenuStatus(int status, int, int) {
+    menuInUse = status == GLUT_MENU_IN_USE ? 1 : 0;
+    dropPressStamps();
 }
 
 // Carries out a menu entry; the menu's messages show from the next frame.

@@ -61,7 +61,7 @@ void ReactionTest::update(double now) {
         flashStart = now;
     }
     flash(-1.0f, 0.0f, 0.0f, now);
-    if (flashState == FlashState::timed && flashStart + missSeconds < now) {
+    if (flashState == FlashState::timed && millisecondsPast(flashStart + missSeconds, now) > 0) {
         scheduleNextFlash(now);
         misses += 1;
     }
@@ -105,16 +105,22 @@ void ReactionTest::recordTime(float time) {
     if (bin >= 0) histogram[bin] += 1;
 }
 
-// Removes the last recorded time. When no shown time is left the round starts afresh, since the
-// times that scrolled out of the history are not kept and cannot be taken back one by one.
+// Removes the last recorded time; the round starts afresh once no time is left. Once the shown
+// history is empty the times left scrolled out of it and are not kept: an erase then takes off
+// one of average length, which keeps the average, and touches no bin, which it cannot tell.
 void ReactionTest::eraseLastTime(double now) {
     if (tries > 0) tries -= 1;
-    if (shownCount() <= 0) {
+    if (tries == 0) {
         reset(now);
+        return;
+    }
+    if (shownCount() < 0) {
+        scrollCount -= 1;
+        timeSum -= timeSum / (tries + 1);
         return;
     }
     timeSum -= lastTime;
     int bin = binOf(lastTime);
     if (bin >= 0) histogram[bin] -= 1;
-    lastTime = exactHistory[shownCount() - 1];
+    lastTime = shownCount() > 0 ? exactHistory[shownCount() - 1] : 0.0f;
 }

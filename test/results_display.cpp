@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/clock.h"
 #include "app/scale.h"
 #include "test/reaction_test.h"
 #include "text/text_printer.h"
@@ -16,6 +17,8 @@ constexpr float graphMiddleValue = 13.0f;  // the value drawn at half the height
 constexpr float markerHalf = 6.0f;
 constexpr int labelLength = 8;
 constexpr float glowHalfShare = 0.7f;  // the glow is 1.4 times the height across
+constexpr double timeLineShare = 0.375;  // the "Time:" line's bottom, down from the top
+constexpr int shadowRise = 2;            // a bar's shadow shows this much above it
 
 // A textured square of the given half size centred on (x, y). Moved there by the matrix, not
 // by its corners: adding the offset to the corners shifts some texels by a colour step.
@@ -68,7 +71,7 @@ void ReactionTest::flash(float red, float green, float blue, double now) {
         flashColorTime = now;
         return;
     }
-    if (!(flashColorTime + feedbackSeconds >= now)) return;
+    if (millisecondsPast(flashColorTime + feedbackSeconds, now) > 0) return;
     float half = viewHeight * glowHalfShare;
     // The glow covers most of the window, and the frame that shows the flash is the one whose
     // drawing time lengthens every measured time. For a colour of whole channels (the white, red
@@ -124,7 +127,8 @@ void ReactionTest::drawResults() {
     textPrinter.setColor(0.0f, 1.0f, 0.0f);
     std::snprintf(line, sizeof line, "Time: %3.1f (%3.0f ms)", lastTime,
                   lastTime * millisecondsPerSixtieth);
-    textPrinter.printText(line, (short)(int)(W * 0.3), (short)(int)(H * 0.375), timeLineSize);
+    textPrinter.printText(line, (short)(int)(W * 0.3), (short)(int)(H * timeLineShare),
+                          timeLineSize);
     textPrinter.setColor(1.0f, 1.0f, 1.0f);
     drawHistogram();
     drawHistoryGraph();
@@ -151,12 +155,20 @@ void ReactionTest::drawHistogram() {
     int labelY = H - base + scaled(20);
     for (int i = 0; i < histogramBins; i++) drawLabel(i, left + i * binStep, labelY);
     textPrinter.endText();
+    // Each count adds a bar's width of height while the tallest bar fits below the "Time:" line;
+    // past it every bar shrinks by the same factor, so that the tallest, shadow included, ends
+    // there and the shape of the distribution stays true.
+    int tallest = 0;
+    for (int count : histogram) tallest = count > tallest ? count : tallest;
+    long long room = H - (int)(H * timeLineShare) - shadowRise - base;
+    if (room < 0) room = 0;
+    bool fits = (long long)barWidth * tallest <= room;
     glBegin(GL_QUADS);
     for (int i = 0; i < histogramBins; i++) {
         int x = left + i * binStep;
-        int height = barWidth * histogram[i];
+        int height = fits ? barWidth * histogram[i] : (int)(histogram[i] * room / tallest);
         glColor3f(0.5f, 0.5f, 0.0f);
-        quadVertices(x + 3, base, x + barWidth + 3, base + height + 2);
+        quadVertices(x + 3, base, x + barWidth + 3, base + height + shadowRise);
         glColor3f(1.0f, 1.0f, 0.0f);
         quadVertices(x, base, x + barWidth, base + height);
     }

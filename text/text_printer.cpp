@@ -140,7 +140,7 @@ void TextPrinter::setStatusText(const char* text) {
 
 // Redraws the status message until its time is up, then ends it.
 void TextPrinter::drawStatus() {
-    if (elapsedSeconds < statusExpiry) {
+    if (millisecondsPast(statusExpiry, elapsedSeconds) < 0) {
         printText(lastText, (short)lastX, (short)lastY, statusTextSize);
     } else {
         statusExpiry = 0.0;
@@ -173,7 +173,7 @@ void TextPrinter::checkGlError() {
         std::snprintf(errorLine, sizeof errorLine, "OpenGL Error: %s", description);
         errorLineExpiry = elapsedSeconds + statusSeconds;
     }
-    if (elapsedSeconds < errorLineExpiry)
+    if (millisecondsPast(errorLineExpiry, elapsedSeconds) < 0)
         printText(errorLine, (short)(int)(errorLineShare * frameWidth), (short)scaled(statusY),
                   statusTextSize);
     rememberLast = 1;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/platform.h"
 #include "test/reaction_test.h"
 #include "text/text_printer.h"
 
@@ -72,9 +73,10 @@ bool readBmpImage(std::FILE* file, unsigned char* image) {
     return !std::ferror(file);
 }
 
-// Loads a font sheet; 0 when the file cannot be opened or read, and start-up goes on without it.
+// Loads a font sheet; 0 when the file is no regular file or cannot be opened or read, and start-up
+// goes on without it.
 unsigned int loadBmpTexture(const char* fileName) {
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = openRegularFile(fileName);
     if (!file) return 0;
     unsigned char image[imageBytes];
     bool readable = readBmpImage(file, image);

@@ -291,7 +291,7 @@ bool E2eTest::clickUntil(const std::function<bool()>& seen, double timeoutSecond
     return shown;
 }
 
-void E2eTest::pickMenuEntry(int entry, int x, int y, Rect* placed) {
+void E2eTest::pickMenuEntry(int entry, int x, int y, Rect* placed, char typed) {
     moveTo(x, y);
     button(3, true);
     Window menu = 0;
@@ -306,6 +306,7 @@ void E2eTest::pickMenuEntry(int entry, int x, int y, Rect* placed) {
     moveTo(area.x + area.width / 2, area.y + area.height * (2 * entry + 1) / (2 * menuEntries));
     EXPECT_TRUE(waitFor([&] { return grab(menuArea).lit() > 200; }, responseSeconds, 5))
         << "the menu stays black";
+    if (typed) character(typed);
     button(1, true);
     button(1, false);
     EXPECT_TRUE(waitFor([&] { return findMenuWindow() == 0; }, responseSeconds, 5))
@@ -520,7 +521,8 @@ Window E2eTest::findMenuWindow() {
         XWindowAttributes attributes;
         if (children[i] != snapwitWindow &&
             XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.override_redirect && attributes.map_state == IsViewable)
+            attributes.override_redirect && attributes.map_state == IsViewable &&
+            attributes.x >= 0 && attributes.y >= 0)  // not Openbox's window at -100, -100
             menu = children[i];
     }
     if (children) XFree(children);

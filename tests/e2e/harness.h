@@ -119,8 +119,9 @@ protected:
     // Holds the left button until the condition shows on screen (at least 40 ms); false on timeout.
     bool clickUntil(const std::function<bool()>& seen, double timeoutSeconds);
     // Opens the menu with a right press at (x, y) and picks an entry with the left button once the
-    // menu has drawn itself; `placed`, when given, gets where the menu opened.
-    void pickMenuEntry(int entry, int x, int y, Rect* placed = nullptr);
+    // menu has drawn itself; `placed`, when given, gets where the menu opened; `typed`, when
+    // given, is typed while the menu is open.
+    void pickMenuEntry(int entry, int x, int y, Rect* placed = nullptr, char typed = 0);
 
     // Reaction-test shortcuts.
     // True when every glow point has the colour.

@@ -14,24 +14,28 @@ class MenuE2e : public E2eTest {
 protected:
     // Opens the menu with a right press at (x, y) and picks an entry with the left button;
     // the menu's place is checked against the press.
-    void pick(int entry, int x = openAtX, int y = openAtY) {
+    void pick(int entry, int x = openAtX, int y = openAtY, char typed = 0) {
         Rect area{-1, -1, 0, 0};
-        pickMenuEntry(entry, x, y, &area);
+        pickMenuEntry(entry, x, y, &area, typed);
         EXPECT_NEAR(area.x, x, 2);
         EXPECT_NEAR(area.y, y, 2);
         EXPECT_GT(area.height, menuEntries * 10);
     }
 };
 
+// Under Openbox a key typed while the menu is open reaches the program, which leaves it to the
+// menu: c, typed before the pick of Help, shows no frame-rate line.
 TEST_F(MenuE2e, RightPressOpensTheMenuAtThePointerAndHelpAndFpsEntriesShowTheirText) {
+    useDesktop("openbox");
     startSnapwit();
     waitPastFadeIn(0.2);
     EXPECT_EQ(grabQuiet(layout::helpText).lit(), 0);
     EXPECT_EQ(grab(layout::frameRateLine).lit(), 0);
 
-    pick(entryHelp);
+    pick(entryHelp, openAtX, openAtY, 'c');
     EXPECT_TRUE(waitFor([&] { return grabQuiet(layout::helpText).lit() > 500; }, responseSeconds))
         << "Help shows no help screen";
+    EXPECT_EQ(grab(layout::frameRateLine).lit(), 0) << "c acted with the menu open";
     pick(entryToggleFps, 500, 200);
     EXPECT_TRUE(waitFor([&] { return grab(layout::frameRateLine).lit() > 100; }, responseSeconds))
         << "Toggle FPS Clock shows no frame-rate line";

@@ -12,6 +12,7 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "input/mouse.h"
 #include "test/reaction_test.h"
 #include "text/text_printer.h"
 #include "text/textures.h"
@@ -86,6 +87,7 @@ void resetProgram() {
     trailSlot = -1;
     clearRequest = 0;
     showHelp = 0;
+    menuInUse = 0;
     resetSettings();
     reactionTest.flashColor[0] = reactionTest.flashColor[1] = reactionTest.flashColor[2] = 0.0f;
     reactionTest.flashColorTime = 0.0f;

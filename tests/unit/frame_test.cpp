@@ -42,12 +42,12 @@ namespace {
 constexpr int emptyX = 500;
 constexpr int emptyY = 200;
 
-// Histogram bin 5 with 40 entries: a yellow bar over x 230..243 and y 80..600 of the window.
+// Histogram bin 5 with 40 entries, shrunk below the Time line: a yellow bar, x 230..243, y 80..498.
 constexpr int tallBin = 5;
 constexpr int tallBinCount = 40;
 constexpr int barColumn = 236;
 constexpr int barBottom = 80;
-constexpr int barHeight = 520;
+constexpr int barHeight = 418;
 
 // The status message sits 25 px below the top edge, from x 10 on.
 constexpr int statusRowsBottom = 760;
@@ -168,7 +168,7 @@ TEST_F(FrameTest, LetterboxSqueezesOnlyTheReactionTestIntoTheBand) {
     EXPECT_EQ(barPixels(0, 240), 0);
     EXPECT_EQ(barPixels(560, 240), 0);
     EXPECT_NEAR(barPixels(240, 320), barHeight * 0.4, 2);
-    EXPECT_NEAR(countColor(capture(barColumn, 272, 1, 208), 255, 255, 0), 208, 2);
+    EXPECT_NEAR(countColor(capture(barColumn, 272, 1, 167), 255, 255, 0), 167, 2);
     EXPECT_EQ(statusPixels(), statusWhole);
 
     // The exit fade at half strength darkens above, inside and below the band alike.

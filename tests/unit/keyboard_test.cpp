@@ -15,6 +15,7 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "input/mouse.h"
 #include "test/reaction_test.h"
 #include "tests/support/commands.h"
 #include "tests/support/gl_test.h"
@@ -224,6 +225,10 @@ TEST_F(KeyCommandTest, EveryCommandKeyChangesItsSettingAndShowsItsExactText) {
         expectShown(row.how, row.text);
         EXPECT_EQ(clearRequest, row.clearAfter);
         row.check();
+        menuInUse = 1;  // again, meant for the open menu: Escape would end the session
+        KeyState before;
+        press(row.key);
+        expectUnchanged(before);
     }
 }
 
@@ -414,17 +419,18 @@ TEST_F(KeyCycleTest, QuickExitNeverLandsOnZero) {
 // Exit requests end the process, so each runs in a child.
 class ExitKeyDeathTest : public ProgramTest {};
 
+// From 6002 ms: 8.002 - 6.002 in seconds is just over 2, which would end it a frame early.
 TEST_F(ExitKeyDeathTest, OnePressFadesOutAndExitsAfterTwoSeconds) {
     for (unsigned char key : {(unsigned char)27, (unsigned char)'q', (unsigned char)'Q'}) {
         SCOPED_TRACE((int)key);
         expectExitAtFrame(
             [key] {
-                frameAt(3000);
+                frameAt(6002);
                 press(key);
-                frameAt(4000);
-                frameAt(5000);
+                frameAt(7000);
+                frameAt(8002);
             },
-            5001);
+            8003);
     }
 }
 

@@ -46,7 +46,7 @@ void recordLadder(int count) {
 }
 
 // Draws only the feedback flash over black and reads the centre of the window.
-Rgba glowCentreAt(float now) {
+Rgba glowCentreAt(double now) {
     beginResultsDrawing();
     engine.flash(-1.0f, 0.0f, 0.0f, now);
     return pixelAt(testWindowWidth / 2, testWindowHeight / 2);
@@ -95,15 +95,15 @@ TEST_F(WaitTest, MissOnlyAfterMoreThanThreeSecondsAndWithoutFeedbackFlash) {
     engine.waitDelay = 3.5f;
     engine.update(5.0f);
     ASSERT_EQ(engine.flashStart, 5.0f);
-    engine.update(5.25f);  // the frame after the flash's own times it, and the 3 s count from there
-    ASSERT_EQ(engine.flashStart, 5.25f);
+    engine.update(5.002);  // the frame after the flash's own times it, and the 3 s count from there
+    ASSERT_EQ(engine.flashStart, 5.002);
 
-    engine.update(8.25f);
+    engine.update(8.002);  // 5.002 + 3.0 in seconds lies just below it
     EXPECT_EQ(engine.misses, 0);
-    EXPECT_EQ(engine.flashStart, 5.25f);
+    EXPECT_EQ(engine.flashStart, 5.002);
 
     lcg::srand(shortestWaitSeed);
-    float now = justAfter(8.25f);
+    double now = 8.003;
     engine.update(now);
     EXPECT_EQ(engine.misses, 1);
     EXPECT_EQ(engine.flashState, FlashState::waiting);
@@ -329,15 +329,11 @@ TEST_F(ClickTest, QuickClickDuringTheWhiteFlashTurnsItGreenForATenthFromTheClick
 }
 
 TEST_F(ClickTest, FeedbackFlashShowsUpToAndIncludingATenthOfASecond) {
-    engine.flash(1.0f, 1.0f, 1.0f, 5.0f);
-    EXPECT_GT(glowCentreAt(5.0f).g, 240);
-    EXPECT_GT(glowCentreAt(5.1f).g, 240);  // the float nearest 5.1 lies just below it
-    EXPECT_TRUE(isBlack(glowCentreAt(justAfter(5.1f))));
-    EXPECT_TRUE(isBlack(glowCentreAt(5.1f + 1.0f / 60.0f)));
-    // The end is summed in double: 3 ms + 0.1 lies just below the float nearest 0.103.
-    engine.flash(1.0f, 1.0f, 1.0f, 0.003f);
-    EXPECT_GT(glowCentreAt(std::nextafter(0.103f, 0.0f)).g, 240);
-    EXPECT_TRUE(isBlack(glowCentreAt(0.103f)));
+    engine.flash(1.0f, 1.0f, 1.0f, 5.002);
+    EXPECT_GT(glowCentreAt(5.002).g, 240);
+    EXPECT_GT(glowCentreAt(5.102).g, 240);  // 5.002 + 0.1 in seconds lies just below it
+    EXPECT_TRUE(isBlack(glowCentreAt(5.103)));
+    EXPECT_TRUE(isBlack(glowCentreAt(5.102 + 1.0 / 60.0)));
     // Starting a flash draws nothing by itself.
     clearToBlack();
     engine.flash(0.0f, 1.0f, 0.0f, 5.0f);
@@ -528,19 +524,23 @@ TEST_F(EraseTest, EraseTwiceAfterScrollingThenRecordAgain) {
     EXPECT_NEAR(engine.timeSum, ladderSum(29) + 9.25f, sumTolerance);
 }
 
-TEST_F(EraseTest, EraseThatEmptiesTheShownHistoryAfterAScrollResetsTheRound) {
-    recordLadder(historyLength);
-    recordTime(20.25f);
+TEST_F(EraseTest, ErasingEveryShownTimeAfterAScrollResetsOnlyOnceNoTryIsLeft) {
+    recordLadder(historyLength + 1);
     engine.click(3.0f, 3.0f);  // early
-    for (int i = 0; i < 29; i++) engine.eraseLastTime(5.0f);
-    EXPECT_EQ(engine.tries, 2);
-    EXPECT_EQ(engine.scrollCount, 1);
-    EXPECT_NEAR(engine.lastTime, ladderTime(1), timeTolerance);
-    EXPECT_NEAR(engine.history[0], ladderTime(1), timeTolerance);
-    EXPECT_NEAR(engine.timeSum, ladderSum(2), sumTolerance);
-    EXPECT_EQ(histogramTotal(), 2);
-    EXPECT_EQ(engine.earlyClicks, 1);
-
+    engine.click(3.5f, 3.5f);
+    for (int i = 0; i < historyLength; i++) engine.eraseLastTime(5.0f);
+    EXPECT_EQ(engine.tries, 1);
+    EXPECT_EQ(engine.lastTime, 0.0f);  // none shown
+    EXPECT_NEAR(engine.timeSum, ladderTime(0), sumTolerance);
+    EXPECT_EQ(engine.earlyClicks, 2);
     engine.eraseLastTime(6.0f);
     expectFreshRound(6.0f);
+
+    // Two scrolled out: erasing one, not kept, takes an average one off the sum.
+    recordLadder(historyLength + 2);
+    for (int i = 0; i <= historyLength; i++) engine.eraseLastTime(7.0f);
+    EXPECT_EQ(engine.tries, 1);
+    EXPECT_NEAR(engine.timeSum, ladderSum(2) / 2, sumTolerance);
+    recordTime(9.25f);  // fills the emptied history from its start
+    EXPECT_NEAR(engine.history[0], 9.25f, timeTolerance);
 }

@@ -1,6 +1,6 @@
-// The reaction test's drawing, read back as pixels in a 1000 by 800 window and in a 1366 by 768
-// one, where the graph's steps are fractional: counts, average and time lines, histogram, history
-// graph, dotted average line and feedback flash.
+// The reaction test's drawing, read back as pixels in windows of 1000 by 800, 1366 by 768, where
+// the graph's steps are fractional, and 1920 by 1080: counts, average and time lines, histogram,
+// history graph, dotted average line and feedback flash.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -44,6 +44,8 @@ const Layout layouts[] = {
     // Fractional steps of 34.15 and 19.2 pixels; 409.8, 136.6, 76.8 and 170.75 cut to whole pixels.
     {1366, 768, 1024, 409, 288, 68, 675, 136, 36, 18, 76, 67, 170, 384, 34.15f, 19.2f, 102.45f,
      1133.78f},
+    {1920, 1080, 1440, 576, 405, 96, 950, 192, 51, 25, 108, 96, 240, 540, 48.0f, 27.0f, 144.0f,
+     1593.6f},
 };
 
 std::string sizeName(const ::testing::TestParamInfo<Layout>& info) {
@@ -198,6 +200,13 @@ TEST_P(HistogramTest, EachCountAddsABarWidthOfHeightAndSlowTimesGrowNoBar) {
     // From bin 2 on, clear of the yellow caption above bins 0 and 1.
     Region fromBin2 = capture(barX(2), L.baseLine, barX(histogramBins) - barX(2), 200);
     EXPECT_EQ(countColor(fromBin2, 255, 255, 0), 5 * L.barWidth * L.barWidth);
+    // Once the tallest bar would pass the "Time:" line all shrink alike, and it ends there.
+    engine.histogram[3] = 40;
+    engine.histogram[4] = 20;
+    engine.drawHistogram();
+    for (int bin : {3, 4})  // 40 and 20 counts; the shadow ends at the line
+        EXPECT_EQ(countColor(capture(barX(bin) + 6, 0, 1, H), 255, 255, 0),
+                  (H - L.timeY - L.baseLine - shadowRise) / (bin - 2));
 }
 
 TEST_P(HistogramTest, CaptionAndBinLabelsAreTheTextsTheyShow) {

@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/settings.h"
+#include "input/mouse.h"
 #include "test/reaction_test.h"
 #include "tests/support/commands.h"
 #include "tests/support/gl_test.h"
@@ -71,11 +72,11 @@ void expectKeyShows(int key, const char* text) {
     expectCommandShows(Shown::drawn, press, key, text);
 }
 
-// Presses a fog key twice: the first press reaches the bound, the second keeps it, both show it.
-void expectFogStaysAt(int key, const char* text, float bound) {
+// Presses a key twice: the first press reaches the bound, the second keeps it, both show it.
+void expectStaysAt(int key, const char* text, const float& value, float bound) {
     for (int i = 0; i < 2; i++) {
         expectKeyShows(key, text);
-        EXPECT_EQ(settings.fogRange, bound);
+        EXPECT_EQ(value, bound);
     }
 }
 
@@ -92,6 +93,10 @@ TEST_F(SpecialKeyTest, EveryCommandKeyChangesItsSettingAndDrawsItsExactTextAtOnc
         expectShown(Shown::drawn, row.text);
         EXPECT_EQ(clearRequest, 1);  // only keyboard events withdraw it
         row.check();
+        menuInUse = 1;  // again, meant for the open menu: nothing changes
+        std::string before = settingsBytes();
+        press(row.key);
+        EXPECT_TRUE(settingsBytes() == before);
     }
 }
 
@@ -150,14 +155,14 @@ TEST_F(FogKeyTest, F9StopsAtOneHundredthOnItsHundredAndFourthPress) {
     frameAt(commandMs);
     for (int i = 0; i < 103; i++) press(GLUT_KEY_F9);
     EXPECT_GT(settings.fogRange, 0.01f);
-    expectFogStaysAt(GLUT_KEY_F9, "Fog: 0.01\n", 0.01f);
+    expectStaysAt(GLUT_KEY_F9, "Fog: 0.01\n", settings.fogRange, 0.01f);
 }
 
 TEST_F(FogKeyTest, F10StopsAtFourOnItsFourteenthPress) {
     frameAt(commandMs);
     for (int i = 0; i < 13; i++) press(GLUT_KEY_F10);
     EXPECT_LT(settings.fogRange, 4.0f);
-    expectFogStaysAt(GLUT_KEY_F10, "Fog: 4.00\n", 4.0f);
+    expectStaysAt(GLUT_KEY_F10, "Fog: 4.00\n", settings.fogRange, 4.0f);
     expectKeyShows(GLUT_KEY_F9, "Fog: 3.80\n");
 }
 
@@ -189,13 +194,13 @@ TEST_F(FactorKeyTest, DownThenUpStoresJustBelowOneAndShowsOne) {
     EXPECT_LT(settings.mainSpeed, 3.0f);
 }
 
-TEST_F(FactorKeyTest, MainSpeedHasNoBoundsAndReachesTheTestInTheNextFrame) {
+// Held keys stop at half a second, on the 18th Page Down, and at a minute, on the 46th Page Up.
+TEST_F(FactorKeyTest, MainSpeedStopsAtItsBoundsAndReachesTheTestInTheNextFrame) {
     frameAt(commandMs);
-    for (int i = 0; i < 60; i++) press(GLUT_KEY_PAGE_DOWN);
-    EXPECT_STREQ(textPrinter.lastText, "Main Speed: 0.01\n");
-    for (int i = 0; i < 120; i++) press(GLUT_KEY_PAGE_UP);
-    EXPECT_GT(settings.mainSpeed, 1000.0f);
-    float speed = settings.mainSpeed;
+    for (int i = 0; i < 17; i++) press(GLUT_KEY_PAGE_DOWN);
+    expectStaysAt(GLUT_KEY_PAGE_DOWN, "Main Speed: 0.50\n", settings.mainSpeed, 0.5f);
+    for (int i = 0; i < 45; i++) press(GLUT_KEY_PAGE_UP);
+    expectStaysAt(GLUT_KEY_PAGE_UP, "Main Speed: 60.00\n", settings.mainSpeed, 60.0f);
     frameAt(commandMs + 20);
-    EXPECT_EQ(reactionTest.delayBase, speed);
+    EXPECT_EQ(reactionTest.delayBase, 60.0f);
 }

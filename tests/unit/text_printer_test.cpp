@@ -167,23 +167,24 @@ TEST_F(TextPrinterTest, GlyphsTakeThePrinterColourAndItsAlphaWithFaintOnesDiscar
 
 // --- The status message over time ---
 
-TEST_F(TextPrinterTest, PauseMotionAtFiveShowsInEveryFrameBelowEightAndIsGoneAtEight) {
+// From 5001 ms: 5.001 + 3.0 in seconds lies just past 8.001, which would keep it a frame longer.
+TEST_F(TextPrinterTest, PauseMotionShowsInEveryFrameForThreeSecondsAndIsGoneAtTheirEnd) {
     Region expected = reference("Pause Motion", 10, 25, statusBand());
-    frameAt(5000);
+    frameAt(5001);
     textPrinter.showStatus("Pause Motion");
     expectShown(expected, "drawn at once");
-    EXPECT_EQ(textPrinter.statusExpiry, 8.0);
-    for (int ms = 5020; ms < 8000; ms += 140) {
+    EXPECT_NEAR(textPrinter.statusExpiry, 8.001, 1e-9);
+    for (int ms = 5021; ms < 8001; ms += 140) {
         frameAt(ms);
-        expectShown(expected, "before 8 s");
+        expectShown(expected, "before 8.001 s");
     }
-    frameAt(7999);
-    expectShown(expected, "at 7.999 s");
     frameAt(8000);
-    expectDark(statusBand(), "at 8 s");
+    expectShown(expected, "at 8 s");
+    frameAt(8001);
+    expectDark(statusBand(), "at 8.001 s");
     EXPECT_EQ(textPrinter.statusExpiry, 0.0);
     frameAt(8100);
-    expectDark(statusBand(), "after 8 s");
+    expectDark(statusBand(), "after 8.001 s");
     EXPECT_STREQ(textPrinter.lastText, "Pause Motion");
 }
 

@@ -198,15 +198,18 @@ TEST_F(TextureTest, BytesAfterThePixelDataAreIgnored) {
     EXPECT_EQ(texelsOtherThan(image, 0, 0, 0, 0), 0);
 }
 
-TEST_F(TextureTest, MissingFileOrFolderGivesNameZeroAndCreatesNoTexture) {
+TEST_F(TextureTest, MissingFileFolderPipeOrDeviceGivesNameZeroAndCreatesNoTexture) {
     GLuint kept = textureNames[1];
     glBindTexture(GL_TEXTURE_2D, kept);
-    std::string folderLikeFile = folder + "/font.bmp";
+    std::string folderLikeFile = folder + "/font.bmp", pipe = folder + "/pipe.bmp";
     ASSERT_EQ(mkdir(folderLikeFile.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     GLuint before = nextTextureName();
     EXPECT_EQ(loadBmpTexture((folder + "/missing.bmp").c_str()), 0u);
     EXPECT_EQ(loadBmpTexture(folderLikeFile.c_str()), 0u);
+    EXPECT_EQ(loadBmpTexture(pipe.c_str()), 0u);
+    EXPECT_EQ(loadBmpTexture("/dev/zero"), 0u);
     GLuint after = nextTextureName();
     GLuint control = nextTextureName();
     // Nothing was generated in between, so the names move on exactly as between two probes.
@@ -220,6 +223,7 @@ TEST_F(TextureTest, MissingFileOrFolderGivesNameZeroAndCreatesNoTexture) {
     EXPECT_FALSE(readBmpImage(stream, image));
     std::fclose(stream);
     rmdir(folderLikeFile.c_str());
+    unlink(pipe.c_str());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
