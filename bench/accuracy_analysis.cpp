@@ -67,6 +67,7 @@ Pairing pairPress(const Press& press, const Event& flash, const Event& score,
 Analysis pairPresses(const Records& records) {
     Analysis a;
     const std::vector<Press>& presses = records.presses;
+    a.presses = (int)presses.size();
     std::vector<bool> flashSeen(records.flashes.size(), false);
     for (const Press& press : presses) {
         int flash = lastAtOrBefore(records.flashes, press.seen);

@@ -22,7 +22,8 @@ struct Pairing {
 };
 
 struct Analysis {
-    std::vector<Pairing> pairs;
+    std::vector<Pairing> pairs;  // the presses scored
+    int presses = 0;        // the presses made
     int unpaired = 0;       // presses with no flash frame or no score that fits
     int unseenFlashes = 0;  // flashes after watching began that the robot never saw
     int earlyClicks = 0;
