@@ -51,9 +51,9 @@ void printFrames(const Analysis& a) {
 
 // What did not fit.
 void printMisfits(const Analysis& a) {
-    std::printf("  presses scored %d of %d; not paired %d, flashes the robot missed %d, early "
-                "clicks %d, misses %d\n",
-                (int)a.pairs.size(), a.presses, a.unpaired, a.unseenFlashes, a.earlyClicks, a.misses);
+    std::printf("  presses scored %d of %d, paired %d; not paired %d, flashes the robot missed "
+                "%d, early clicks %d, misses %d\n",
+                a.scored, a.presses, (int)a.pairs.size(), a.unpaired, a.unseenFlashes, a.earlyClicks, a.misses);
 }
 
 // The run's one row: the error, its main parts' means, the polling, compositing and load.
@@ -64,10 +64,10 @@ void printTableRow(const RunFacts& run, const Analysis& a) {
     const char* composited = run.compositedFirst ? (run.compositedLast ? "yes" : "at first")
                                                  : (run.compositedLast ? "at last" : "no");
     const Costs& costs = run.costs;
-    std::printf("| %s%s | %d by %d | %d of %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | "
+    std::printf("| %s%s | %d by %d | %d of %d (%d) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | "
                 "%.2f | %.2f | %s | %.2f | %.2f | %.2f |\n",
-                run.desktop.c_str(), pacing(run).c_str(), run.width, run.height, error.count,
-                a.presses, error.mean, error.sd, error.min, error.max, a.framePeriodMs,
+                run.desktop.c_str(), pacing(run).c_str(), run.width, run.height, a.scored,
+                a.presses, error.count, error.mean, error.sd, error.min, error.max, a.framePeriodMs,
                 mean(&Pairing::drawing), mean(&Pairing::toSeen), mean(&Pairing::toFrame),
                 mean(&Pairing::program), run.pollIntervals.median, composited, costs.desktop,
                 costs.others, std::max(costs.loadBefore, costs.loadAfter));
@@ -85,11 +85,11 @@ void printAnalysis(const Analysis& a) {
 // Everything, in the order bench/accuracy reads it.
 void printReport(const RunFacts& run, const Analysis& a) {
     const Costs& costs = run.costs;
-    std::printf("== %s%s %dx%d: %d of %d presses scored (%d flashes asked); robot delay %.1f ms "
-                "+ 0 to %.1f in %d steps, presses held %.0f ms, poll sleep %.0f us, %s "
-                "scheduling\n",
-                run.desktop.c_str(), pacing(run).c_str(), run.width, run.height,
-                (int)a.pairs.size(), a.presses, run.flashesAsked, run.delayMs, run.spreadMs,
+    std::printf("== %s%s %dx%d: %d of %d presses scored, %d paired (%d flashes asked); robot "
+                "delay %.1f ms + 0 to %.1f in %d steps, presses held %.0f ms, poll sleep %.0f us, "
+                "%s scheduling\n",
+                run.desktop.c_str(), pacing(run).c_str(), run.width, run.height, a.scored,
+                a.presses, (int)a.pairs.size(), run.flashesAsked, run.delayMs, run.spreadMs,
                 run.spreadSteps, run.holdMs, run.pollSleepUs,
                 costs.realTime ? "real-time" : "normal");
     std::printf("  desktop ready %.2f s after its start; window composited when watching began: "
