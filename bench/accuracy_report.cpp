@@ -53,7 +53,8 @@ void printFrames(const Analysis& a) {
 void printMisfits(const Analysis& a) {
     std::printf("  presses scored %d of %d, paired %d; not paired %d, flashes the robot missed "
                 "%d, early clicks %d, misses %d\n",
-                a.scored, a.presses, (int)a.pairs.size(), a.unpaired, a.unseenFlashes, a.earlyClicks, a.misses);
+                a.scored, a.presses, (int)a.pairs.size(), a.unpaired, a.unseenFlashes,
+                a.earlyClicks, a.misses);
 }
 
 // The run's one row: the error, its main parts' means, the polling, compositing and load.
@@ -64,10 +65,11 @@ void printTableRow(const RunFacts& run, const Analysis& a) {
     const char* composited = run.compositedFirst ? (run.compositedLast ? "yes" : "at first")
                                                  : (run.compositedLast ? "at last" : "no");
     const Costs& costs = run.costs;
-    std::printf("| %s%s | %d by %d | %d of %d (%d) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | "
-                "%.2f | %.2f | %s | %.2f | %.2f | %.2f |\n",
+    std::printf("| %s%s | %d by %d | %d of %d (%d) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | "
+                "%.2f | %.2f | %.2f | %.2f | %s | %.2f | %.2f | %.2f |\n",
                 run.desktop.c_str(), pacing(run).c_str(), run.width, run.height, a.scored,
-                a.presses, error.count, error.mean, error.sd, error.min, error.max, a.framePeriodMs,
+                a.presses, error.count, error.mean, error.sd, error.min, error.max,
+                a.framePeriodMs,
                 mean(&Pairing::drawing), mean(&Pairing::toSeen), mean(&Pairing::toFrame),
                 mean(&Pairing::program), run.pollIntervals.median, composited, costs.desktop,
                 costs.others, std::max(costs.loadBefore, costs.loadAfter));
