@@ -67,13 +67,17 @@ Pairing pairPress(const Press& press, const Event& flash, const Event& score,
 Analysis pairPresses(const Records& records) {
     Analysis a;
     const std::vector<Press>& presses = records.presses;
+    a.presses = (int)presses.size();
+    // Seen: the robot pressed on the flash; paired: and a score fits the press.
     std::vector<bool> flashSeen(records.flashes.size(), false);
+    std::vector<bool> flashPaired(records.flashes.size(), false);
     for (const Press& press : presses) {
         int flash = lastAtOrBefore(records.flashes, press.seen);
         int score = firstAfter(records.scores, press.sent);
-        bool fits = flash >= 0 && score >= 0 && !flashSeen[flash] &&
-                    toMs(press.seen - records.flashes[flash].start) <
-                        flashShowsMs + flashPairSlackMs;
+        bool seen = flash >= 0 && toMs(press.seen - records.flashes[flash].start) <
+                                      flashShowsMs + flashPairSlackMs;
+        bool fits = seen && score >= 0 && !flashPaired[flash];
+        if (seen) flashSeen[flash] = true;
         int nextFlash = flash + 1;
         if (fits && nextFlash < (int)records.flashes.size())
             fits = records.scores[score].start <= records.flashes[nextFlash].start;
@@ -81,15 +85,17 @@ Analysis pairPresses(const Records& records) {
             a.unpaired++;
             continue;
         }
-        flashSeen[flash] = true;
+        flashPaired[flash] = true;
         a.pairs.push_back(pairPress(press, records.flashes[flash], records.scores[score], records));
     }
     for (size_t i = 0; i < records.flashes.size(); i++)
         if (!flashSeen[i] && records.flashes[i].start > records.watching && !presses.empty() &&
             records.flashes[i].start < presses.back().sent)
             a.unseenFlashes++;
+    for (const Event& e : records.scores) a.scored += e.start > records.watching;
     for (const Event& e : records.earlies) a.earlyClicks += e.start > records.watching;
-    // A miss ends the flash before it; it counts against the robot only if the robot saw it.
+    // A miss ends the flash before it; it counts when the robot pressed on that flash, so a press
+    // the program lost shows as one.
     for (const Event& e : records.misses) {
         int flash = lastAtOrBefore(records.flashes, e.start);
         a.misses += flash >= 0 && flashSeen[flash];

@@ -22,7 +22,9 @@ struct Pairing {
 };
 
 struct Analysis {
-    std::vector<Pairing> pairs;
+    std::vector<Pairing> pairs;  // the presses scored that fit their flash, for the error
+    int presses = 0;        // the presses made
+    int scored = 0;         // the program's scores after watching began, paired or not
     int unpaired = 0;       // presses with no flash frame or no score that fits
     int unseenFlashes = 0;  // flashes after watching began that the robot never saw
     int earlyClicks = 0;

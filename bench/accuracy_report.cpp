@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -32,6 +33,13 @@ void printBreakdown(const std::vector<Pairing>& pairs) {
     for (const Line& line : lines) printRow(line.label, summarize(part(pairs, line.field)));
 }
 
+// How the program's frames were paced: as they came, a 60 Hz sync, or slow frames.
+std::string pacing(const RunFacts& run) {
+    if (!run.vsync) return "";
+    if (run.slowFrameMs <= 0) return ", 60 Hz sync";
+    return ", " + std::to_string(run.slowFrameMs) + " ms frames";
+}
+
 // The median frame period, and how often the first frame after a press scored it.
 void printFrames(const Analysis& a) {
     int nextFrame = 0;
@@ -43,8 +51,10 @@ void printFrames(const Analysis& a) {
 
 // What did not fit.
 void printMisfits(const Analysis& a) {
-    std::printf("  not paired %d, flashes the robot missed %d, early clicks %d, misses %d\n",
-                a.unpaired, a.unseenFlashes, a.earlyClicks, a.misses);
+    std::printf("  presses scored %d of %d, paired %d; not paired %d, flashes the robot missed "
+                "%d, early clicks %d, misses %d\n",
+                a.scored, a.presses, (int)a.pairs.size(), a.unpaired, a.unseenFlashes,
+                a.earlyClicks, a.misses);
 }
 
 // The run's one row: the error, its main parts' means, the polling, compositing and load.
@@ -55,10 +65,11 @@ void printTableRow(const RunFacts& run, const Analysis& a) {
     const char* composited = run.compositedFirst ? (run.compositedLast ? "yes" : "at first")
                                                  : (run.compositedLast ? "at last" : "no");
     const Costs& costs = run.costs;
-    std::printf("| %s%s | %d by %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | "
-                "%.2f | %.2f | %s | %.2f | %.2f | %.2f |\n",
-                run.desktop.c_str(), run.vsync ? ", 60 Hz sync" : "", run.width, run.height,
-                error.count, error.mean, error.sd, error.min, error.max, a.framePeriodMs,
+    std::printf("| %s%s | %d by %d | %d of %d (%d) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | "
+                "%.2f | %.2f | %.2f | %.2f | %s | %.2f | %.2f | %.2f |\n",
+                run.desktop.c_str(), pacing(run).c_str(), run.width, run.height, a.scored,
+                a.presses, error.count, error.mean, error.sd, error.min, error.max,
+                a.framePeriodMs,
                 mean(&Pairing::drawing), mean(&Pairing::toSeen), mean(&Pairing::toFrame),
                 mean(&Pairing::program), run.pollIntervals.median, composited, costs.desktop,
                 costs.others, std::max(costs.loadBefore, costs.loadAfter));
@@ -76,11 +87,13 @@ void printAnalysis(const Analysis& a) {
 // Everything, in the order bench/accuracy reads it.
 void printReport(const RunFacts& run, const Analysis& a) {
     const Costs& costs = run.costs;
-    std::printf("== %s%s %dx%d: %d of %d flashes paired; robot delay %.1f ms + 0 to %.1f in %d "
-                "steps, poll sleep %.0f us, %s scheduling\n",
-                run.desktop.c_str(), run.vsync ? ", 60 Hz sync" : "", run.width, run.height,
-                (int)a.pairs.size(), run.flashesAsked, run.delayMs, run.spreadMs, run.spreadSteps,
-                run.pollSleepUs, costs.realTime ? "real-time" : "normal");
+    std::printf("== %s%s %dx%d: %d of %d presses scored, %d paired (%d flashes asked); robot "
+                "delay %.1f ms + 0 to %.1f in %d steps, presses held %.0f ms, poll sleep %.0f us, "
+                "%s scheduling\n",
+                run.desktop.c_str(), pacing(run).c_str(), run.width, run.height, a.scored,
+                a.presses, (int)a.pairs.size(), run.flashesAsked, run.delayMs, run.spreadMs,
+                run.spreadSteps, run.holdMs, run.pollSleepUs,
+                costs.realTime ? "real-time" : "normal");
     std::printf("  desktop ready %.2f s after its start; window composited when watching began: "
                 "%s, after the last press: %s\n",
                 run.desktopSeconds, run.compositedFirst ? "yes" : "no",

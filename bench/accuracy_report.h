@@ -12,6 +12,8 @@
 struct RunFacts {
     std::string desktop;
     bool vsync = false;
+    int slowFrameMs = 0;  // with vsync's library: every frame this long instead
+    double holdMs = 0;    // how long each press was held
     int width = 0, height = 0;
     double desktopSeconds = 0;  // from the desktop's start to ready
     int flashesAsked = 0;

@@ -1,16 +1,19 @@
 // accuracy_robot: how far a recorded reaction time is from the true one, measured from outside.
 //
-//   accuracy_robot [--desktop NAME] [--vsync LIBRARY] [--records FILE] PROGRAM FONT_BMP
-//                  WIDTH HEIGHT [FLASHES [DELAY_MS [POLL_SLEEP_US]]]
+//   accuracy_robot [--desktop NAME] [--vsync LIBRARY [--slow-frames MS]] [--hold MS]
+//                  [--records FILE] PROGRAM FONT_BMP WIDTH HEIGHT
+//                  [FLASHES [DELAY_MS [POLL_SLEEP_US]]]
 //   accuracy_robot --analyse FILE
 //
 // Starts its own Xvfb screen of WIDTH by HEIGHT, the desktop NAME on it (tests/support/desktop.h;
 // default "bare", no window manager), then PROGRAM (the recording build of Snapwit) in a scratch
 // folder that holds FONT_BMP, with LIBRARY (libvirtual_vsync.so, a 60 Hz vertical sync) preloaded
-// if given, and takes the test like a person with perfectly steady reactions: it watches the
+// if given, or with --slow-frames the same library making every frame MS long, as on a slow
+// machine; and takes the test like a person with perfectly steady reactions: it watches the
 // centre pixel through the X server, and a set delay after it first sees the white flash there it
-// presses the left button through XTest (and lets go 40 ms later). The delays step evenly through
-// one refresh above DELAY_MS, so that the presses fall at every point of a 60 Hz cycle.
+// presses the left button through XTest (and lets go --hold MS later, 40 by default, whatever the
+// screen shows). The delays step evenly through one refresh above DELAY_MS, so that the presses
+// fall at every point of a 60 Hz cycle.
 // The program writes down the clock of every frame and every scored press, so each recorded time
 // can be split into where its error comes from. Both sides read CLOCK_MONOTONIC (a program under
 // Wine reads CLOCK_MONOTONIC_RAW: its records are moved onto the robot's clock). The robot reads
@@ -55,7 +58,7 @@ constexpr int defaultPollSleepUs = 500;
 // Every channel above it: the white flash. The value bench/RESULTS.md's figures were measured
 // with; the X library's isWhite takes a lower one.
 constexpr int whiteThreshold = 200;
-constexpr double holdMs = 40.0;            // how long the button stays down
+constexpr double defaultHoldMs = 40.0;     // how long the button stays down
 constexpr double watchFromSeconds = 10.5;  // after the sliding title and the fade-in
 constexpr int speedUpPresses = 10;         // Page Down: shortest wait 3 s x 0.9^10 = 1.05 s
 constexpr double keySettleSeconds = 0.5;   // before the first key: the window is up and mapped
@@ -76,6 +79,7 @@ struct Run {
     std::string records;  // both sides' records; in the scratch folder unless --records names it
     std::string desktopName = "bare";
     std::string vsyncLibrary;  // preloaded into the program when not empty
+    int slowFrameMs = 0;       // with it, each frame this long instead of the 60 Hz sync
     Desktop desktop;
     XServer server;
     pid_t program = -1;
@@ -110,8 +114,10 @@ void startDesktopFor(Run& run) {
 void startProgram(Run& run, const std::string& binary) {
     ChildSpec child;
     child.command = {binary};
+    std::string swapMs = "SNAPWIT_SWAP_MS";  // unset: the library's 60 Hz sync
+    if (run.slowFrameMs > 0) swapMs += "=" + std::to_string(run.slowFrameMs);
     child.environment = environmentWith(
-        {"DISPLAY=" + run.server.name, "SNAPWIT_RECORDS=" + run.records,
+        {"DISPLAY=" + run.server.name, "SNAPWIT_RECORDS=" + run.records, swapMs,
          run.vsyncLibrary.empty() ? "LD_PRELOAD" : "LD_PRELOAD=" + run.vsyncLibrary});
     child.folder = run.scratch;
     child.outPath = run.scratch + "/program.log";
@@ -218,7 +224,7 @@ std::int64_t pressDelay(double delayMs, int i) {
 }
 
 // Waits for each flash, presses its delay after seeing it, and lets go; stops at a timeout.
-Session takeTest(Run& run, Poller& poller, int flashes, double delayMs) {
+Session takeTest(Run& run, Poller& poller, int flashes, double delayMs, double holdMs) {
     Session session;
     std::vector<Press>& presses = session.presses;
     // A flash may be on when watching starts: its first frames were not seen.
@@ -301,6 +307,7 @@ struct Options {
     int flashes;
     double delayMs;
     int pollSleepUs;
+    double holdMs = defaultHoldMs;
 };
 
 // Reads every side's CPU seconds now.
@@ -322,7 +329,7 @@ std::string measure(Run& run, const Options& options, Poller& poller, RunFacts& 
     facts.compositedFirst = windowComposited(run);
     costs.realTime = runPromptly();
     CpuUse before = cpuUseNow(run);
-    Session session = takeTest(run, poller, options.flashes, options.delayMs);
+    Session session = takeTest(run, poller, options.flashes, options.delayMs, options.holdMs);
     double watchedSeconds = (now() - watchStart) / (double)nsPerSecond;
     noteCpu(costs, before, cpuUseNow(run), watchedSeconds);
     costs.loadAfter = loadAverage();
@@ -356,8 +363,10 @@ int analyseSaved(const char* path) {
 
 // Says how to call it.
 int usage() {
-    std::fprintf(stderr, "usage: accuracy_robot [--desktop NAME] [--vsync LIBRARY] [--records FILE] "
-                         "PROGRAM FONT_BMP WIDTH HEIGHT [FLASHES [DELAY_MS [POLL_SLEEP_US]]]\n"
+    std::fprintf(stderr, "usage: accuracy_robot [--desktop NAME] [--vsync LIBRARY "
+                         "[--slow-frames MS]] [--hold MS] [--records FILE]\n"
+                         "         PROGRAM FONT_BMP WIDTH HEIGHT [FLASHES [DELAY_MS "
+                         "[POLL_SLEEP_US]]]\n"
                          "       accuracy_robot --analyse FILE\n  NAME:");
     for (int i = 0; i < desktopCount; i++) std::fprintf(stderr, " %s", desktopNames[i]);
     std::fprintf(stderr, "\n");
@@ -371,21 +380,25 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--analyse") == 0) return analyseSaved(argv[2]);
     Run run;
+    double holdMs = defaultHoldMs;
     for (; argc > 2 && std::strncmp(argv[1], "--", 2) == 0; argc -= 2, argv += 2) {
         if (std::strcmp(argv[1], "--desktop") == 0) run.desktopName = argv[2];
         else if (std::strcmp(argv[1], "--vsync") == 0)
             run.vsyncLibrary = std::filesystem::absolute(argv[2]).string();
+        else if (std::strcmp(argv[1], "--slow-frames") == 0) run.slowFrameMs = std::atoi(argv[2]);
+        else if (std::strcmp(argv[1], "--hold") == 0) holdMs = std::atof(argv[2]);
         else if (std::strcmp(argv[1], "--records") == 0)
             run.records = std::filesystem::absolute(argv[2]).string();
         else break;
     }
-    if (argc < 5 || !knownDesktop(run.desktopName) || std::strncmp(argv[1], "--", 2) == 0)
+    if (argc < 5 || !knownDesktop(run.desktopName) || std::strncmp(argv[1], "--", 2) == 0 ||
+        (run.slowFrameMs > 0 && run.vsyncLibrary.empty()) || holdMs <= 0)
         return usage();
     // The program starts in the scratch folder, so its path must not be relative.
     Options options{std::filesystem::absolute(argv[1]).string(), argv[2],
                     argument(argc, argv, 5, defaultFlashes),
                     argc > 6 ? std::atof(argv[6]) : defaultDelayMs,
-                    argument(argc, argv, 7, defaultPollSleepUs)};
+                    argument(argc, argv, 7, defaultPollSleepUs), holdMs};
     run.width = std::atoi(argv[3]);
     run.height = std::atoi(argv[4]);
     Poller poller{(std::int64_t)options.pollSleepUs * 1000, {}, {}, 0, {}};
@@ -396,6 +409,8 @@ int main(int argc, char** argv) {
 
     facts.desktop = run.desktopName;
     facts.vsync = !run.vsyncLibrary.empty();
+    facts.slowFrameMs = run.slowFrameMs;
+    facts.holdMs = holdMs;
     facts.width = run.width;
     facts.height = run.height;
     facts.desktopSeconds = run.desktop.secondsToReady;

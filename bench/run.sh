@@ -48,6 +48,8 @@ echo "== start-up"
 on_screen 1280 720 ./bench/startup_bench "$build/snapwit" "$build/bench/libfirst_swap_clock.so" \
     "$build" 20
 
-echo "== timing accuracy (bench/accuracy), bare and under a virtual 60 Hz vertical sync"
+echo "== timing accuracy (bench/accuracy), bare, under a virtual 60 Hz vertical sync, and with" \
+    "80 ms frames and 20 ms presses"
 "$top/bench/accuracy"
 "$top/bench/accuracy" --vsync
+"$top/bench/accuracy" --slow-frames --hold 20

@@ -19,7 +19,6 @@ constexpr double waylandStartSeconds = 30.0;  // Mutter's Xwayland was seen to t
 constexpr double windowAppearSeconds = 20.0;
 constexpr double killWaitSeconds = 5.0;
 constexpr int minimumHoldMs = 40;
-constexpr int reactionMs = 100;  // no person presses sooner after a flash
 // Lit pixels of a line of text (the count lines, the status line): glyphs light about 300 of
 // either, solid blocks thousands.
 constexpr int textLitAtLeast = 60;

@@ -27,6 +27,7 @@ constexpr double responseSeconds = 3.0;
 constexpr double fadeInSeconds = 2.0;  // the start-up fade-in; the quick exit acts after it
 constexpr int windowedSize = 600;      // F's window, 600 by 600
 constexpr int pageDownPresses = 10;    // main speed 3 s x 0.9^10: waits of about 1 to 2 s
+constexpr int reactionMs = 100;        // no person presses sooner after a flash
 constexpr int oneCountHigh = 17;       // a bar grows by its width, 17 pixels on a 1280-wide screen
 constexpr int menuEntries = 9;
 constexpr int menuExitEntry = 8;

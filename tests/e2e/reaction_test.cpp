@@ -200,4 +200,27 @@ TEST_F(ReactionE2e, EraseRemovesTheOnlyTimeAndResetStartsAFreshRoundWithoutTheGr
     quickExit();
 }
 
+#ifdef SNAPWIT_SLOW_FRAMES_LIBRARY
+// Frames of 80 ms, as on a slow machine, and quick presses let go before a frame may see them.
+TEST_F(ReactionE2e, EveryShortPressBetweenSlowFramesIsScored) {
+    extraEnvironment = {"LD_PRELOAD=" SNAPWIT_SLOW_FRAMES_LIBRARY, "SNAPWIT_SWAP_MS=80"};
+    startSnapwit();
+    waitPastFadeIn();
+    for (int i = 0; i < pageDownPresses; i++) key(XK_Page_Down);
+    character('r');  // a short wait from now on
+    for (int flash = 0; flash < 3; flash++) {
+        rememberCounts();
+        ASSERT_TRUE(waitForWhiteFlash(8.0)) << "no flash " << flash;
+        sleepMs(reactionMs);
+        button(1, true);
+        sleepMs(20);
+        button(1, false);
+        ASSERT_TRUE(waitFor([&] { return triesChange() > 5; }, responseSeconds))
+            << "press " << flash << " not scored";
+        EXPECT_LE(earlyChange() + missesChange(), 5) << "an early click or a miss counted";
+    }
+    quickExit();
+}
+#endif
+
 }  // namespace
