@@ -137,6 +137,7 @@ trap clean_up EXIT
 trap 'exit 1' HUP INT TERM
 
 start=$(date +%s)
+# shellcheck disable=SC2046  # the archive and the release, as two words
 set -- $(debian_source)
 [ $# -eq 2 ] || { echo "no Debian archive in this system's apt sources" >&2; exit 1; }
 archive=$1
