@@ -75,13 +75,18 @@ run_with_screen() {
         cd /root/snapwit
         tools/build.sh run >/tmp/run.log 2>&1 &
         snapwit=$!
+        tries=0
+        until xdotool getmouselocation >/dev/null 2>&1 || [ $tries -ge 300 ]; do
+            tries=$((tries + 1))
+            sleep 0.1
+        done
         # The build comes first: minutes on a busy machine.
         if timeout 900 xdotool search --sync --onlyvisible --name . >/dev/null; then
             xdotool key Escape
             sleep 0.5
             xdotool key Escape
         else
-            echo "no window after 15 minutes" >&2
+            echo "no window" >&2
             kill $snapwit
         fi
         status=0
@@ -132,6 +137,7 @@ trap clean_up EXIT
 trap 'exit 1' HUP INT TERM
 
 start=$(date +%s)
+# shellcheck disable=SC2046  # the archive and the release, as two words
 set -- $(debian_source)
 [ $# -eq 2 ] || { echo "no Debian archive in this system's apt sources" >&2; exit 1; }
 archive=$1

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the tools that fetch from Debian's archive, so that they use the archive and the
 # release this system's own apt sources name rather than a host or release written in here.
 

@@ -22,6 +22,7 @@ source_folder() {
 
 # Fetches the source package of the system's release into FOLDER/source.
 fetch_source() {
+    # shellcheck disable=SC2046  # the archive and the release, as two words
     set -- $(debian_source)
     [ $# -eq 2 ] || { echo "no Debian archive in this system's apt sources" >&2; exit 1; }
     archive=$1

@@ -16,7 +16,8 @@ TEST_P(BadFontE2e, StartsScoresAClickAndEndsWithStatusZero) {
     character('r');
     for (int i = 0; i < pageDownPresses; i++) key(XK_Next);
     ASSERT_TRUE(clickUntil([&] { return glowIs(isRed); }, responseSeconds)) << "no red glow";
-    ASSERT_TRUE(waitForWhiteFlash(4.0)) << "no flash";
+    // Waits of at most about 2 s, seen as late as a busy machine answers.
+    ASSERT_TRUE(waitForWhiteFlash(2.0 + responseSeconds)) << "no flash";
     ASSERT_TRUE(clickUntil([&] { return yellowInBars() > 0; }, responseSeconds))
         << "the click was not scored";
     ASSERT_TRUE(waitFor([&] { return !glowShows(); }, responseSeconds));
