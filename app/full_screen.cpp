@@ -90,11 +90,9 @@ void startWindowRequest() {
     if (!waitingForReshape) askForWantedWindow();
 }
 
-}  // namespace
-
-// Once per frame: after a reshape, asks again for the wanted window if the toolkit gave another.
-// A reshape that never comes (a window manager may ignore a request) is waited for a bounded time.
-void settleWindow() {
+// After a reshape, asks again for the wanted window if the toolkit gave another. A reshape that
+// never comes (a window manager may ignore a request) is waited for a bounded time.
+void retryWindowRequest() {
     if (waitingForReshape && elapsedMilliseconds - requestMilliseconds > reshapeWaitMilliseconds) {
         waitingForReshape = false;
         windowCheckDue = true;
@@ -109,6 +107,24 @@ void settleWindow() {
     }
     windowRequestRetriesLeft -= 1;
     askForWantedWindow();
+}
+
+// Once the window out of full screen has settled in its frame, asks again for its side if the
+// frame leaves it too little room: once, since a window manager may leave a window without one.
+void fitWindowOnceFramed() {
+    if (!windowFitDue || fullScreenWanted || waitingForReshape || windowRequestRetriesLeft > 0)
+        return;
+    requestWindowSide(windowFitSide);
+    windowFitDue = false;
+}
+
+}  // namespace
+
+// Once per frame: asks again while the window is not what the last request wanted, and for the
+// f window's side once its frame shows.
+void settleWindow() {
+    retryWindowRequest();
+    fitWindowOnceFramed();
 }
 
 // Fills the given monitor; one that could not be read stands for the whole screen, so that no
@@ -162,13 +178,4 @@ void requestWindowSide(int side) {
     windowFitSide = side;
     if (fullScreenWanted || width != wantedWidth || height != wantedHeight)
         requestWindowSize(width, height);
-}
-
-// Once the window out of full screen has settled in its frame, asks again for its side if the
-// frame leaves it too little room.
-void fitWindowOnceFramed() {
-    if (!windowFitDue || fullScreenWanted || waitingForReshape || windowRequestRetriesLeft > 0)
-        return;
-    requestWindowSide(windowFitSide);
-    windowFitDue = false;  // once: a window manager may leave a window without a frame
 }

@@ -9,7 +9,6 @@ void requestFullScreen();
 void requestWindowSize(int width, int height);
 // A window of a side at a scale of 1, grown with the desktop's scale and kept within the work area.
 void requestWindowSide(int side);
-void fitWindowOnceFramed();
 // Once per frame: asks again while the window is not what the last request wanted.
 void settleWindow();
 void noteWindowReshaped();

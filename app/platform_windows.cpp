@@ -17,6 +17,12 @@ namespace {
 using GetExtensionsStringArb = const char*(WINAPI*)(HDC);
 using GetExtensionsStringExt = const char*(WINAPI*)();
 using SwapIntervalExt = BOOL(WINAPI*)(int);
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+
+// The window of the current OpenGL context.
+HWND currentWindow() {
+    return WindowFromDC(wglGetCurrentDC());
+}
 
 // wglGetProcAddress with the shared look-up's types. Some drivers answer a name they do not know
 // with a small number instead of null.
@@ -95,7 +101,7 @@ bool windowManagerDoesFullScreen() {
 // its corner onto the monitor's, since freeglut's full screen fills the monitor the window is most
 // on; undecorated, in full screen, onto the whole monitor.
 void askFullScreenOn(const ScreenArea& monitor) {
-    HWND window = WindowFromDC(wglGetCurrentDC());
+    HWND window = currentWindow();
     if (window == nullptr) return;
     bool decorated = (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) != 0;
     SetWindowPos(window, nullptr, monitor.x, monitor.y, monitor.width, monitor.height,
@@ -106,7 +112,7 @@ void askFullScreenOn(const ScreenArea& monitor) {
 void askFullScreenAgain() {}
 
 bool windowIsViewable() {
-    HWND window = WindowFromDC(wglGetCurrentDC());
+    HWND window = currentWindow();
     return window != nullptr && IsWindowVisible(window) && !IsIconic(window);
 }
 
@@ -124,17 +130,6 @@ bool takePressStamp(int*) {
 }
 
 void dropPressStamps() {}
-
-namespace {
-
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-
-// The window of the current OpenGL context.
-HWND currentWindow() {
-    return WindowFromDC(wglGetCurrentDC());
-}
-
-}  // namespace
 
 // GetDpiForWindow where Windows has it (10, version 1607 on), else the screen's logical DPI; the
 // program declares itself aware of the DPI, so Windows does not enlarge it itself.

@@ -124,41 +124,44 @@ ScreenArea chooseMonitorArea(bool atPointer, int x, int y) {
     return area;
 }
 
+// Up to `count` 32-bit values of a window's property of that type (cardinals, atoms, windows), as
+// longs; how many there were.
+unsigned long readProperty32(Display* display, Window window, const char* name, Atom type,
+                             long* values, unsigned long count) {
+    Atom gotType = None;
+    int format = 0;
+    unsigned long got = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, (long)count,
+                           False, type, &gotType, &format, &got, &after, &data) != Success)
+        return 0;
+    if (gotType != type || format != 32) got = 0;
+    for (unsigned long i = 0; i < got && i < count; i++) values[i] = ((long*)data)[i];
+    if (data != nullptr) XFree(data);
+    return got < count ? got : count;
+}
+
 // True when the window manager's list of what it supports, _NET_SUPPORTED, names the atom.
 bool windowManagerSupports(Display* display, const char* name) {
+    constexpr unsigned long maxSupported = 4096;
+    long supported[maxSupported];
+    unsigned long count = readProperty32(display, DefaultRootWindow(display), "_NET_SUPPORTED",
+                                         XA_ATOM, supported, maxSupported);
     Atom wanted = XInternAtom(display, name, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) != Success)
-        return false;
-    bool found = false;
-    for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count; i++)
-        if (((Atom*)data)[i] == wanted) found = true;
-    if (data != nullptr) XFree(data);
-    return found;
+    for (unsigned long i = 0; i < count; i++)
+        if ((Atom)supported[i] == wanted) return true;
+    return false;
 }
 
 // The window that _NET_SUPPORTING_WM_CHECK names on a window, or None.
 Window supportingWindow(Display* display, Window on) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window named = None;
+    long named = None;
     xErrorSeen = false;
     XErrorHandler previous = XSetErrorHandler(noteXError);  // the named window may be gone
-    if (XGetWindowProperty(display, on, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0,
-                           1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-        named = ((Window*)data)[0];
-    if (data != nullptr) XFree(data);
+    readProperty32(display, on, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &named, 1);
     XSync(display, False);
     XSetErrorHandler(previous);
-    return xErrorSeen ? None : named;
+    return xErrorSeen ? None : (Window)named;
 }
 
 // The Xinerama index of the screen with this area, which the window manager convention counts
@@ -254,7 +257,8 @@ Bool convertButtonPress(Display* display, XEvent* event, xEvent* wire) {
 // XInput2's converter, then the stamp of a button press kept: the toolkit selects these events,
 // and the server then sends no core ones to it. Without XInput2's converter, Xlib drops them.
 Bool convertXInputEvent(Display* display, XGenericEventCookie* cookie, xEvent* wire) {
-    Bool kept = previousCookieConverter != nullptr && previousCookieConverter(display, cookie, wire);
+    Bool kept =
+        previousCookieConverter != nullptr && previousCookieConverter(display, cookie, wire);
     if (kept && cookie->evtype == XI_ButtonPress && cookie->data != nullptr) {
         const XIDeviceEvent* press = (const XIDeviceEvent*)cookie->data;
         keepPressStamp(press->event, (unsigned)press->detail, press->time);
@@ -445,26 +449,6 @@ void dropPressStamps() {
     pressStampCount = 0;
 }
 
-namespace {
-
-// Up to `count` 32-bit values of a property, as longs; how many there were.
-unsigned long readCardinals(Display* display, Window window, const char* name, long* values,
-                            unsigned long count) {
-    Atom type = None;
-    int format = 0;
-    unsigned long got = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, (long)count,
-                           False, XA_CARDINAL, &type, &format, &got, &after, &data) != Success)
-        return 0;
-    if (type != XA_CARDINAL || format != 32) got = 0;
-    for (unsigned long i = 0; i < got && i < count; i++) values[i] = ((long*)data)[i];
-    if (data != nullptr) XFree(data);
-    return got < count ? got : count;
-}
-
-}  // namespace
-
 // Xft.dpi from the X resource database, which desktops set to their scale (192 at 200 %). Read
 // from the root window now, since Xlib's copy dates from when the connection was opened.
 float desktopDotsPerInch() {
@@ -503,10 +487,11 @@ ScreenArea workAreaAt(int x, int y) {
     if (display == nullptr) return monitor;
     Window root = DefaultRootWindow(display);
     long desktop = 0;
-    readCardinals(display, root, "_NET_CURRENT_DESKTOP", &desktop, 1);
+    readProperty32(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, &desktop, 1);
     constexpr unsigned long maxDesktops = 64;
     long areas[4 * maxDesktops];
-    unsigned long count = readCardinals(display, root, "_NET_WORKAREA", areas, 4 * maxDesktops);
+    unsigned long count =
+        readProperty32(display, root, "_NET_WORKAREA", XA_CARDINAL, areas, 4 * maxDesktops);
     if (desktop < 0 || (unsigned long)desktop >= maxDesktops || 4 * desktop + 4 > (long)count)
         return monitor;
     const long* area = areas + 4 * desktop;
@@ -524,7 +509,7 @@ void windowFrameSize(int& width, int& height) {
     GLXDrawable window = glXGetCurrentDrawable();
     long edges[4] = {0, 0, 0, 0};
     if (display == nullptr || window == 0 ||
-        readCardinals(display, window, "_NET_FRAME_EXTENTS", edges, 4) != 4)
+        readProperty32(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, edges, 4) != 4)
         return;
     width = (int)(edges[0] + edges[1]);
     height = (int)(edges[2] + edges[3]);

@@ -13,17 +13,17 @@ float scaleForDotsPerInch(float dotsPerInch) {
 }
 
 // Rounded, so that 1.5 times an odd length is not always the smaller neighbour.
-int scaled(int pixels) {
+int atScale(int pixels) {
     return (int)std::lround(pixels * displayScale);
 }
 
-float scaled(float pixels) {
+float atScale(float pixels) {
     return pixels * displayScale;
 }
 
 // Never below one pixel, so that a work area smaller than the frame still gives a window.
 void fitWindowSize(int side, const ScreenArea& workArea, int frameWidth, int frameHeight,
                    int& width, int& height) {
-    width = std::max(1, std::min(scaled(side), workArea.width - frameWidth));
-    height = std::max(1, std::min(scaled(side), workArea.height - frameHeight));
+    width = std::max(1, std::min(atScale(side), workArea.width - frameWidth));
+    height = std::max(1, std::min(atScale(side), workArea.height - frameHeight));
 }

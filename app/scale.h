@@ -14,8 +14,8 @@ extern float displayScale;
 float scaleForDotsPerInch(float dotsPerInch);
 
 // A pixel length at the desktop's scale: whole pixels for offsets, a float for text sizes.
-int scaled(int pixels);
-float scaled(float pixels);
+int atScale(int pixels);
+float atScale(float pixels);
 
 // The window's size for a side at a scale of 1: the scaled side, cut to what the work area
 // leaves once the window manager's frame (its borders and title bar) is added.

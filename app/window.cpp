@@ -110,7 +110,6 @@ void initGraphics() {
 void onDisplay() {
     elapsedMilliseconds = readElapsedMilliseconds();
     settleWindow();
-    fitWindowOnceFramed();
     reportCompositorDelay();
     drawFrame();
     glutSwapBuffers();

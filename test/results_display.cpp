@@ -112,15 +112,15 @@ void ReactionTest::drawResults() {
     float average = tries > 0 ? timeSum / tries : 0.0f;
     textPrinter.beginText();
     std::snprintf(line, sizeof line, "# Tries : %3d", tries);
-    textPrinter.drawText(line, column, (short)scaled(40), lineSize);
+    textPrinter.drawText(line, column, (short)atScale(40), lineSize);
     std::snprintf(line, sizeof line, "# Early : %3d", earlyClicks);
-    textPrinter.drawText(line, column, (short)scaled(60), lineSize);
+    textPrinter.drawText(line, column, (short)atScale(60), lineSize);
     std::snprintf(line, sizeof line, "# Misses: %3d", misses);
-    textPrinter.drawText(line, column, (short)scaled(80), lineSize);
+    textPrinter.drawText(line, column, (short)atScale(80), lineSize);
     if (tries > 0) {
         std::snprintf(line, sizeof line, "Average: %3.1f (%3.0f ms)", average,
                       average * millisecondsPerSixtieth);
-        textPrinter.drawText(line, (short)(column - scaled(80)), (short)scaled(120), lineSize);
+        textPrinter.drawText(line, (short)(column - atScale(80)), (short)atScale(120), lineSize);
     }
     textPrinter.endText();
     if (tries > 0 && average < timeCap) drawAverageLine(average);
@@ -152,7 +152,7 @@ void ReactionTest::drawHistogram() {
     // The labels lie wholly below the base line, so drawing them before the bars changes no
     // pixel and lets each kind go in one batch.
     textPrinter.beginText();
-    int labelY = H - base + scaled(20);
+    int labelY = H - base + atScale(20);
     for (int i = 0; i < histogramBins; i++) drawLabel(i, left + i * binStep, labelY);
     textPrinter.endText();
     // Each count adds a bar's width of height while the tallest bar fits below the "Time:" line;

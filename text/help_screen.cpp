@@ -38,13 +38,13 @@ void drawHelpScreen() {
     textPrinter.rememberLast = 0;
     short top = (short)(int)(windowHeight * topShare);
     textPrinter.beginText();
-    textPrinter.drawText("Snapwit", (short)scaled(titleX), top, titleSize);
-    int y = top + scaled(titleGap);
+    textPrinter.drawText("Snapwit", (short)atScale(titleX), top, titleSize);
+    int y = top + atScale(titleGap);
     int index = 0;
     for (const char* line : helpLines) {
-        if (index == linesBeforeGroupGap) y += scaled(groupGap);
-        textPrinter.drawText(line, (short)scaled(lineX), (short)y, lineSize);
-        y += scaled(lineStep);
+        if (index == linesBeforeGroupGap) y += atScale(groupGap);
+        textPrinter.drawText(line, (short)atScale(lineX), (short)y, lineSize);
+        y += atScale(lineStep);
         index += 1;
     }
     textPrinter.endText();

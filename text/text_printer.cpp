@@ -76,10 +76,10 @@ void TextPrinter::beginText() {
 // a scale of 1: the glyphs grow with the desktop's scale, the place is the caller's.
 void TextPrinter::drawText(const char* text, short x, short y, float size) {
     short bottom = (short)(frameHeight - y);
-    float height = scaled(size);
+    float height = atScale(size);
     float glyphWidth = height * glyphWidthShare;
     float advance = height * advanceShare;
-    float glyphSlant = scaled(slant);
+    float glyphSlant = atScale(slant);
     short penX = x;
     glBegin(GL_QUADS);
     for (const char* c = text; *c != '\0'; c++) {
@@ -114,7 +114,7 @@ void TextPrinter::setColor(float red, float green, float blue) {
 
 // Shows a fixed text as the status message; a percent sign in it is printed as it is.
 void TextPrinter::showStatus(const char* text) {
-    printText(text, (short)scaled(statusX), (short)scaled(statusY), statusTextSize);
+    printText(text, (short)atScale(statusX), (short)atScale(statusY), statusTextSize);
     statusExpiry = elapsedSeconds + statusSeconds;
 }
 
@@ -154,10 +154,10 @@ void TextPrinter::drawFrameRate(int framesPerSecond) {
     char line[statusTextBytes];
     int length = std::snprintf(line, sizeof line, "%3d Frame/Sec", framesPerSecond);
     int extraGlyphs = length > frameRateLineLength ? length - frameRateLineLength : 0;
-    int advance = (int)(scaled(statusTextSize) * advanceShare);
+    int advance = (int)(atScale(statusTextSize) * advanceShare);
     rememberLast = 0;
-    printText(line, (short)(frameWidth - scaled(frameRateRightOffset) - extraGlyphs * advance),
-              (short)scaled(statusY), statusTextSize);
+    printText(line, (short)(frameWidth - atScale(frameRateRightOffset) - extraGlyphs * advance),
+              (short)atScale(statusY), statusTextSize);
     rememberLast = 1;
 }
 
@@ -174,7 +174,7 @@ void TextPrinter::checkGlError() {
         errorLineExpiry = elapsedSeconds + statusSeconds;
     }
     if (millisecondsPast(errorLineExpiry, elapsedSeconds) < 0)
-        printText(errorLine, (short)(int)(errorLineShare * frameWidth), (short)scaled(statusY),
+        printText(errorLine, (short)(int)(errorLineShare * frameWidth), (short)atScale(statusY),
                   statusTextSize);
     rememberLast = 1;
 }

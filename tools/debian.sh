@@ -44,6 +44,17 @@ isolated() {  # command...
         chroot "$root" env -i HOME=/root PATH=$path TERM=dumb "$@"
 }
 
+# Hard-links downloaded packages into a folder (copies them across file systems): no space taken,
+# and no apt cache or its lock is shared.
+keep_packages() {  # folder, package files...
+    folder=$1
+    shift
+    for deb in "$@"; do
+        [ -f "$deb" ] || continue
+        ln -f "$deb" "$folder/" 2>/dev/null || cp "$deb" "$folder/"
+    done
+}
+
 # Mounts what a running system has and copies the packages already downloaded into the chroot.
 # Inside the private mount namespace.
 prepare() {
@@ -56,15 +67,10 @@ prepare() {
     mount -t tmpfs tmpfs "$root/tmp"
     chmod 1777 "$root/tmp"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-    # Hard links: no space taken, and the machine's cache and its lock are not shared. The
-    # machine's own packages serve a chroot of its release only.
+    # The machine's own packages serve a chroot of its release only.
     host_cache=/var/cache/apt/archives
     [ "$(debian_source | cut -d' ' -f2)" = "$suite" ] || host_cache=/nonexistent
-    for deb in "$host_cache"/*.deb "$cache"/*.deb; do
-        [ -f "$deb" ] || continue
-        ln -f "$deb" "$root/var/cache/apt/archives/" 2>/dev/null ||
-            cp "$deb" "$root/var/cache/apt/archives/"
-    done
+    keep_packages "$root/var/cache/apt/archives" "$host_cache"/*.deb "$cache"/*.deb
 }
 
 # The README's run command with a screen to run on, left with Escape twice once its window shows.
@@ -109,10 +115,7 @@ inner() {
         isolated sh -c 'cd /root/snapwit && exec tools/build.sh test' || status=$?
     fi
     mkdir -p "$cache"
-    for deb in "$root"/var/cache/apt/archives/*.deb; do
-        [ -f "$deb" ] || continue
-        ln -f "$deb" "$cache/" 2>/dev/null || cp "$deb" "$cache/"
-    done
+    keep_packages "$cache" "$root"/var/cache/apt/archives/*.deb
     return $status
 }
 

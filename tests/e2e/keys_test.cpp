@@ -56,12 +56,8 @@ protected:
     void expectWindow(const char* when) {
         SCOPED_TRACE(when);
         int w = 0, h = 0, x, y;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                return windowSize(w, h, x, y) && w == windowedSize && h <= windowedSize &&
-                       h > windowedSize - titleBarMostPixels;
-            },
-            5.0, 5))
+        auto windowed = [&] { return windowSize(w, h, x, y) && w == windowedSize && h <= w; };
+        EXPECT_TRUE(waitFor([&] { return windowed() && h > w - titleBarMostPixels; }, 5.0, 5))
             << "no 600 by 600 window: " << w << "x" << h;
         EXPECT_TRUE(waitFor([&] { return bypassHint() <= 0; }, 2.0)) << "hint " << bypassHint();
     }
@@ -80,12 +76,9 @@ TEST_P(FullScreenKeyE2e, FTogglesBetweenFullScreenAndA600By600WindowWithThePoint
     // The results follow the new width: the count lines now start at x = 450 in the window,
     // wherever a title bar added meanwhile has moved it.
     waitPastFadeIn();
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return windowSize(width, height, x, y) &&
-                   grab(Rect{x + 450, y + 18, 120, 64}).lit() > 200;
-        },
-        responseSeconds));
+    auto countLines = [&] { return grab(Rect{x + 450, y + 18, 120, 64}).lit() > 200; };
+    EXPECT_TRUE(waitFor([&] { return windowSize(width, height, x, y) && countLines(); },
+                        responseSeconds));
 
     character('f');
     expectFullScreen("after the second f");
@@ -127,8 +120,6 @@ struct ScaledScreen {
     const char *resources, *desktop;
     int width, height, textRows, windowSide, slack;
 };
-// Named in test listings by its size, rather than by its bytes.
-void PrintTo(const ScaledScreen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 const ScaledScreen scaledScreens[] = {
     {"Xft.dpi: 192\n", "bare", 3840, 2160, 40, 1200, 0},
     {"", "openbox", 800, 600, 20, 600, 50},
@@ -248,15 +239,13 @@ TEST_P(ExitKeyE2e, TwoPressesEndAtOnceWithStatusZero) {
     key(XStringToKeysym(GetParam()));
     key(XStringToKeysym(GetParam()));
     // At once: never through the grey that the fade of one press shows, however slow the frames.
-    int grey = -1;
-    waitFor(
-        [&] {
-            int sample = grab(layout::countLines).maxBrightness();
-            if (!alive()) return true;
-            if (sample > 60 && sample < 200) grey = sample;
-            return false;
-        },
-        fadeOutSeconds + responseSeconds, 1);
+    int grey = -1;  // a brightness the fade showed
+    auto ended = [&] {
+        int sample = grab(layout::countLines).maxBrightness();
+        if (alive() && sample > 60 && sample < 200) grey = sample;
+        return !alive();
+    };
+    waitFor(ended, fadeOutSeconds + responseSeconds, 1);
     expectExitStatusZero(0.1);
     EXPECT_EQ(grey, -1) << "ended only after the fade";
 }

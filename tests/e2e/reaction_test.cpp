@@ -130,37 +130,32 @@ TEST_F(ReactionE2e, EarlyClickGlowsRedAndRestartsTheWaitAndAnUnclickedFlashIsAMi
     waitPastFadeIn(0.05);
     character('r');  // a wait from now, in case a slow start has used most of the first
     rememberCounts();
-    // The click restarts the wait no sooner than it is made, and no later than its glow is seen.
     double clickMadeAt = sinceWindow();
     ASSERT_TRUE(clickUntil([&] { return glowIsRed(); }, responseSeconds)) << "no red glow";
-    double clickedAt = sinceWindow();
     ASSERT_TRUE(waitFor([&] { return !glowShows(); }, responseSeconds)) << "the red glow stays";
     EXPECT_GT(earlyChange(), 5);
     EXPECT_EQ(triesChange(), 0);
     EXPECT_EQ(yellowInBars(), 0);
     Picture earlyOne = grabQuiet(layout::earlyNumber);
 
-    // The wait starts over from the early click.
-    // The flash came after the last look that did not see it, and no later than the first that did.
-    double notYetAt = 0.0;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            double lookedAt = sinceWindow();
-            bool white = glowIs(isWhite);
-            if (!white) notYetAt = lookedAt;
-            return white;
-        },
-        7.0, 3))
-        << "no flash";
-    double flashAt = sinceWindow();
-    EXPECT_GE(flashAt - clickMadeAt, 2.9);
-    EXPECT_LE(flashAt - clickedAt, 6.3);
+    // The wait starts over from the early click: no sooner than 3 s after it was made, and within
+    // its 6 s and a busy machine's answer after its glow was seen.
+    double notYetAt = 0.0;  // the last look that did not see the flash
+    auto flashSeen = [&] {
+        double lookedAt = sinceWindow();
+        if (glowIs(isWhite)) return true;
+        notYetAt = lookedAt;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(flashSeen, 6.0 + responseSeconds, 3)) << "no flash";
+    EXPECT_GE(sinceWindow() - clickMadeAt, 2.9);
 
-    // Left alone for 3 seconds, the flash becomes a miss.
+    // Left alone for 3 seconds, the flash becomes a miss, no sooner than 3 s after the last look
+    // without it.
     EXPECT_EQ(missesChange(), 0);
-    ASSERT_TRUE(waitFor([&] { return missesChange() > 5; }, 4.5, 10)) << "no miss counted";
+    ASSERT_TRUE(waitFor([&] { return missesChange() > 5; }, 3.0 + responseSeconds, 10))
+        << "no miss counted";
     EXPECT_GE(sinceWindow() - notYetAt, 2.9);
-    EXPECT_LE(sinceWindow() - flashAt, 3.6);
     EXPECT_EQ(triesChange(), 0);
     EXPECT_EQ(maskDifference(earlyOne, grabQuiet(layout::earlyNumber)), 0);
     EXPECT_EQ(yellowInBars(), 0);
@@ -206,11 +201,11 @@ TEST_F(ReactionE2e, EveryShortPressBetweenSlowFramesIsScored) {
     extraEnvironment = {"LD_PRELOAD=" SNAPWIT_SLOW_FRAMES_LIBRARY, "SNAPWIT_SWAP_MS=80"};
     startSnapwit();
     waitPastFadeIn();
+    character('r');  // a wait from now, then shorter ones
     for (int i = 0; i < pageDownPresses; i++) key(XK_Page_Down);
-    character('r');  // a short wait from now on
     for (int flash = 0; flash < 3; flash++) {
         rememberCounts();
-        ASSERT_TRUE(waitForWhiteFlash(8.0)) << "no flash " << flash;
+        ASSERT_TRUE(waitForWhiteFlash(6.0 + responseSeconds)) << "no flash " << flash;
         sleepMs(reactionMs);
         button(1, true);
         sleepMs(20);

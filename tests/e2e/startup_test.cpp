@@ -95,14 +95,9 @@ TEST_F(StartupE2e, FadesInOverTwoSecondsThenShowsTheCountLinesInWhite) {
 
     // Quiet pictures: past 3 s a flash may light the left of the count lines.
     waitPastFadeIn(0.2);
-    Picture lines;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            lines = grabQuiet(layout::countLines);
-            return lines.maxBrightness() >= 240;
-        },
-        responseSeconds))
-        << "brightness " << lines.maxBrightness();
+    Picture lines;  // awaited: a busy machine may still show a frame from before the fade's end
+    auto white = [&] { return (lines = grabQuiet(layout::countLines)).maxBrightness() >= 240; };
+    EXPECT_TRUE(waitFor(white, responseSeconds)) << "brightness " << lines.maxBrightness();
     EXPECT_GT(lines.lit(), 200);
     EXPECT_EQ(grabQuiet(layout::leftOfCountLines).count([](Pixel p) { return !isDark(p); }), 0)
         << "the count lines start at three quarters of the width";

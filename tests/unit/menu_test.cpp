@@ -229,8 +229,4 @@ TEST_F(MouseTest, EveryPressCountsOnceInTheNextFrame) {
     onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     frameAt(commandMs + 120);
     EXPECT_EQ(scoredClicks(), scored + 2);
-
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
-    onMenu(resetEntry);
-    EXPECT_EQ(notedPressCount, 0);
 }

@@ -179,9 +179,8 @@ TEST_F(WaitTest, ResetDuringAPendingFlashCountsNoMissAndClearsTheRound) {
 }
 
 // A flash drawn by the frame at 5001 ms from `hours` in (GLUT's count wraps in the last rows) and
-// a press scored by that frame or a later one, frames `step` apart, made `stampedBefore` ms
-// before the frame that scores it (unstamped: the frame's clock; a stamp from the future falls
-// back to it too); the ms scored, 0 for early.
+// presses seen by that frame or a later one, frames `step` apart, stamped `stampedBefore` ms before
+// it (from the future: the frame's clock, as unstamped); the ms scored, 0 for early.
 constexpr int unstamped = -1000000;
 struct FlashFramePress {
     int pressFrame;
@@ -209,26 +208,26 @@ INSTANTIATE_TEST_SUITE_P(Frames, FlashTimeTest, ::testing::ValuesIn(flashFramePr
 // The drawing frame's clock is read before its picture reaches the screen: the flash is timed from
 // the next frame's. A press made at or before that time was made before the flash could be seen.
 TEST_P(FlashTimeTest, FlashIsTimedFromTheFrameAfterTheOneThatDrawsIt) {
-    const FlashFramePress& press = GetParam();
-    long long start = (long long)(press.hours * 3600000);
+    long long start = (long long)(GetParam().hours * 3600000);
     lastGlutMilliseconds = (int)(unsigned)(elapsedMilliseconds = start);
     engine.waitStart = start / 1000.0;
     engine.waitDelay = 5.0f;
-    for (int frame = 0; frame <= press.pressFrame && scoredClicks() == 0; frame++) {
-        int reading = (int)(unsigned)(start + 5001 + press.step * frame);
-        if (frame == press.pressFrame)
-            notePress(press.stampedBefore == unstamped
+    for (int frame = 0; frame <= GetParam().pressFrame && scoredClicks() == 0; frame++) {
+        int reading = (int)(unsigned)(start + 5001 + GetParam().step * frame);
+        bool pressed = frame == GetParam().pressFrame;
+        if (pressed)
+            notePress(GetParam().stampedBefore == unstamped
                           ? pressTimeUnknown
-                          : clockMillisecondsAt(reading - press.stampedBefore));
+                          : clockMillisecondsAt(reading - GetParam().stampedBefore));
         elapsedMilliseconds = countOnFrom(reading);
         drawFrame();
-        if (frame < press.pressFrame) {
-            EXPECT_EQ(engine.flashStart, (start + 5001 + press.step * (frame > 0)) / 1000.0);
+        if (!pressed) {
+            EXPECT_EQ(engine.flashStart, (start + 5001 + GetParam().step * (frame > 0)) / 1000.0);
         }
     }
-    EXPECT_EQ(engine.earlyClicks, press.milliseconds == 0 ? 1 : 0);
-    EXPECT_EQ(engine.tries, press.milliseconds == 0 ? 0 : 1);
-    EXPECT_NEAR(engine.lastTime * millisecondsPerSixtieth, press.milliseconds, 0.01);
+    EXPECT_EQ(engine.earlyClicks, GetParam().milliseconds == 0 ? 1 : 0);
+    EXPECT_EQ(engine.tries, GetParam().milliseconds == 0 ? 0 : 1);
+    EXPECT_NEAR(engine.lastTime * millisecondsPerSixtieth, GetParam().milliseconds, 0.01);
 }
 
 class ClickTest : public ProgramTest {};
@@ -301,7 +300,8 @@ TEST_F(ClickTest, TenSixtiethsOrLessFlashesGreenAndAnythingSlowerNothing) {
     engine.update(11.0f);
     engine.update(11.0f);  // the frame that times the flash
     ASSERT_EQ(engine.flashStart, 11.0f);
-    engine.click((float)(11.0 + 10.01 * secondsPerSixtieth), (float)(11.0 + 10.01 * secondsPerSixtieth));
+    float click = (float)(11.0 + 10.01 * secondsPerSixtieth);
+    engine.click(click, click);
     EXPECT_NEAR(engine.lastTime, 10.01f, timeTolerance);
     expectFlashColor(1.0f, 1.0f, 1.0f);
     EXPECT_EQ(engine.flashColorTime, 11.0f);
