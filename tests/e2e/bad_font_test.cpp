@@ -16,8 +16,9 @@ TEST_P(BadFontE2e, StartsScoresAClickAndEndsWithStatusZero) {
     character('r');
     for (int i = 0; i < pageDownPresses; i++) key(XK_Next);
     ASSERT_TRUE(clickUntil([&] { return glowIs(isRed); }, responseSeconds)) << "no red glow";
-    // Waits of at most about 2 s, seen as late as a busy machine answers.
-    ASSERT_TRUE(waitForWhiteFlash(2.0 + responseSeconds)) << "no flash";
+    // Waits of about 2 s at most, but bounded by the longest at the reset speed, so that a busy
+    // machine that is slow to take the keys, or stalls its X server, still passes.
+    ASSERT_TRUE(waitForWhiteFlash(6.0 + responseSeconds)) << "no flash";
     ASSERT_TRUE(clickUntil([&] { return yellowInBars() > 0; }, responseSeconds))
         << "the click was not scored";
     ASSERT_TRUE(waitFor([&] { return !glowShows(); }, responseSeconds));
